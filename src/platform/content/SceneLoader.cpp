@@ -1,0 +1,322 @@
+#include "platform/content/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <optional>
+
+#include "platform/content/Assets.h"
+#include "platform/content/Registry.h"
+#include "platform/content/detail/ValueParse.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+struct LoadError {
+    std::string message;
+};
+
+/// A reference field waiting for every object of the scene to exist.
+struct PendingRef {
+    Component* component;
+    const FieldInfo* field;
+    json value;
+    std::string where;  // "Ring#Shoot.rb"
+};
+
+class Builder {
+public:
+    Builder(World& w, std::string_view file) : m_world(w), m_file(file) {}
+
+    void buildAll(const json& doc, std::vector<Object*>& roots) {
+        if (!doc.is_object()) fail("", "a scene file holds one JSON object with an \"objects\" list");
+        for (auto& [key, value] : doc.items()) {
+            if (key != "objects" && key != "name" && key != "comment") fail("", "unknown key \"" + key + "\"");
+        }
+        auto it = doc.find("objects");
+        if (it == doc.end() || !it->is_array()) fail("", "expected an \"objects\" list");
+        for (const json& o : *it) roots.push_back(buildObject(o, nullptr, ""));
+        m_roots = &roots;
+        for (PendingRef& p : m_pending) resolve(p);
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& where, const std::string& what) {
+        throw LoadError{"scene: " + m_file + ": " + (where.empty() ? "" : where + ": ") + what};
+    }
+
+    static std::string shown(const json& v) {
+        std::string s = v.dump();
+        return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    }
+
+    Vec3 vec3(const json& v, const std::string& where) {
+        std::string err;
+        Vec3 out;
+        if (!ValueParse::vec3(v, out, err)) fail(where, err + ", got " + shown(v));
+        return out;
+    }
+
+    Object* buildObject(const json& o, Object* parent, const std::string& parentPath) {
+        if (!o.is_object()) fail(parentPath, "expected an object, got " + shown(o));
+        auto nameIt = o.find("name");
+        if (nameIt == o.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
+            fail(parentPath.empty() ? "objects" : parentPath, "every object needs a \"name\" string");
+        std::string name = nameIt->get<std::string>();
+        if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
+            fail(parentPath, "object name \"" + name + "\" may not contain '/' or '#'");
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+        Object* obj = m_world.createStaged(name, parent);
+        if (!parent) m_created.push_back(obj);
+        for (auto& [key, value] : o.items()) {
+            if (key == "name" || key == "components" || key == "children" || key == "comment") continue;
+            if (key == "tag") {
+                if (!value.is_string()) fail(path + ".tag", "expected a string, got " + shown(value));
+                obj->tag = value.get<std::string>();
+            } else if (key == "layer") {
+                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+                    fail(path + ".layer", "expected a whole number 0 to 31, got " + shown(value));
+                obj->layer = value.get<int>();
+            } else if (key == "active") {
+                if (!value.is_boolean()) fail(path + ".active", "expected true or false, got " + shown(value));
+                obj->setActive(value.get<bool>());
+            } else if (key == "position") {
+                obj->setLocalPosition(vec3(value, path + ".position"));
+            } else if (key == "rotation") {
+                std::string err;
+                Quat q;
+                if (!ValueParse::rotation(value, q, err)) fail(path + ".rotation", err + ", got " + shown(value));
+                obj->setLocalRotation(q);
+            } else if (key == "scale") {
+                obj->setLocalScale(vec3(value, path + ".scale"));
+            } else {
+                fail(path, "unknown key \"" + key + "\"");
+            }
+        }
+        if (auto it = o.find("components"); it != o.end()) {
+            if (!it->is_array()) fail(path + ".components", "expected a list, got " + shown(*it));
+            for (const json& c : *it) buildComponent(c, *obj, path);
+        }
+        if (auto it = o.find("children"); it != o.end()) {
+            if (!it->is_array()) fail(path + ".children", "expected a list, got " + shown(*it));
+            for (const json& c : *it) buildObject(c, obj, path);
+        }
+        return obj;
+    }
+
+    void buildComponent(const json& c, Object& obj, const std::string& path) {
+        if (!c.is_object()) fail(path + ".components", "expected an object, got " + shown(c));
+        auto typeIt = c.find("type");
+        if (typeIt == c.end() || !typeIt->is_string()) fail(path + ".components", "every component needs a \"type\" string");
+        std::string typeName = typeIt->get<std::string>();
+        const ComponentType* type = Registry::find(typeName);
+        if (!type) fail(path, "unknown component \"" + typeName + "\"");
+        if (!type->create) fail(path, "component \"" + typeName + "\" cannot be created on its own");
+        Component* comp = obj.addComponent(type->create());
+        std::string base = path + "#" + typeName;
+        for (auto& [key, value] : c.items()) {
+            if (key == "type" || key == "comment") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) fail(base + ".enabled", "expected true or false, got " + shown(value));
+                comp->setEnabled(value.get<bool>());
+                continue;
+            }
+            const FieldInfo* f = type->field(key);
+            if (!f) fail(base, "unknown field \"" + key + "\"");
+            std::string where = base + "." + key;
+            if (needsResolve(*f)) {
+                m_pending.push_back({comp, f, value, where});
+                continue;
+            }
+            FieldValue v;
+            std::string err;
+            if (!ValueParse::fromJson(*f, value, v, err)) fail(where, err + ", got " + shown(value));
+            f->set(comp, v);
+        }
+    }
+
+    static bool needsResolve(const FieldInfo& f) {
+        auto ref = [](FieldKind k) { return k == FieldKind::Object || k == FieldKind::Component || k == FieldKind::Event; };
+        return ref(f.kind) || (f.kind == FieldKind::List && ref(f.elementKind));
+    }
+
+    Object* findObject(const std::string& path, const std::string& where) {
+        size_t slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (Object* r : *m_roots) {
+            if (r->name != first) continue;
+            if (slash == std::string::npos) return r;
+            if (Object* o = r->findChild(path.substr(slash + 1))) return o;
+        }
+        fail(where, "no object at path \"" + path + "\"");
+    }
+
+    Component* findComponent(const std::string& spec, const FieldInfo& f, const std::string& where) {
+        size_t hash = spec.find('#');
+        Object* o = findObject(spec.substr(0, hash), where);
+        if (hash == std::string::npos) {
+            for (auto& c : o->components())
+                if (!f.accepts || f.accepts(c.get())) return c.get();
+            fail(where, "object \"" + spec + "\" has no component of the referenced kind");
+        }
+        std::string cls = spec.substr(hash + 1);
+        const ComponentType* t = Registry::find(cls);
+        if (!t) fail(where, "unknown component \"" + cls + "\" in \"" + spec + "\"");
+        for (auto& c : o->components())
+            if (t->isA(c.get())) {
+                if (f.accepts && !f.accepts(c.get())) fail(where, "\"" + spec + "\" is not of the referenced kind");
+                return c.get();
+            }
+        fail(where, "object \"" + spec.substr(0, hash) + "\" has no " + cls);
+    }
+
+    FieldValue resolveOne(FieldKind kind, const FieldInfo& f, const json& v, const std::string& where) {
+        FieldValue out;
+        out.kind = kind;
+        if (kind == FieldKind::Object) {
+            if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return out;
+            if (!v.is_string()) fail(where, "expected an object path, got " + shown(v));
+            out.object = findObject(v.get<std::string>(), where);
+        } else if (kind == FieldKind::Component) {
+            if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return out;
+            if (!v.is_string()) fail(where, "expected a component path \"Object/Path#Class\", got " + shown(v));
+            out.component = findComponent(v.get<std::string>(), f, where);
+        } else if (kind == FieldKind::Event) {
+            const json list = v.is_array() ? v : json::array({v});
+            for (const json& b : list) out.event.push_back(binding(b, where));
+        }
+        return out;
+    }
+
+    EventBinding binding(const json& b, const std::string& where) {
+        if (!b.is_object()) fail(where, "expected {\"target\": \"Path#Class\", \"handler\": \"Name\"}, got " + shown(b));
+        for (auto& [key, value] : b.items())
+            if (key != "target" && key != "handler" && key != "arg") fail(where, "unknown key \"" + key + "\" in a binding");
+        auto t = b.find("target"), h = b.find("handler");
+        if (t == b.end() || !t->is_string() || h == b.end() || !h->is_string())
+            fail(where, "a binding needs \"target\" and \"handler\" strings");
+        std::string spec = t->get<std::string>();
+        size_t hash = spec.find('#');
+        if (hash == std::string::npos) fail(where, "binding target \"" + spec + "\" must name a component: \"Path#Class\"");
+        FieldInfo any;
+        Component* c = findComponent(spec, any, where);
+        const HandlerInfo* handler = c->type() ? c->type()->handler(h->get<std::string>()) : nullptr;
+        if (!handler) fail(where, "\"" + spec + "\" has no handler \"" + h->get<std::string>() + "\"");
+        EventBinding eb;
+        eb.target = Ref<Component>(c);
+        eb.handler = handler;
+        eb.targetPath = spec;
+        if (auto a = b.find("arg"); a != b.end()) {
+            std::string err;
+            if (!ValueParse::eventArg(handler->arg, *a, eb.arg, err)) fail(where, err + ", got " + shown(*a));
+        }
+        return eb;
+    }
+
+    void resolve(PendingRef& p) {
+        const FieldInfo& f = *p.field;
+        FieldValue v;
+        if (f.kind == FieldKind::List) {
+            if (!p.value.is_array()) fail(p.where, "expected a list, got " + shown(p.value));
+            v.kind = FieldKind::List;
+            for (const json& e : p.value) v.list.push_back(resolveOne(f.elementKind, f, e, p.where));
+        } else {
+            v = resolveOne(f.kind, f, p.value, p.where);
+        }
+        f.set(p.component, v);
+    }
+
+    World& m_world;
+    std::string m_file;
+    std::vector<PendingRef> m_pending;
+    std::vector<Object*> m_created;
+    std::vector<Object*>* m_roots = nullptr;
+
+public:
+    const std::vector<Object*>& created() const { return m_created; }
+};
+
+std::string lineAndColumn(std::string_view text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+namespace SceneLoader {
+
+bool validName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char ch : name)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-')) return false;
+    return true;
+}
+
+bool build(World& world, std::string_view file, std::string_view text, std::vector<Object*>& roots, std::string& error) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        error = "scene: " + std::string(file) + ": " + lineAndColumn(text, e.byte) + ": " + what;
+        return false;
+    }
+    Builder b(world, file);
+    try {
+        b.buildAll(doc, roots);
+    } catch (const LoadError& e) {
+        world.discardStaged(b.created());
+        roots.clear();
+        error = e.message;
+        return false;
+    } catch (const std::exception& e) {
+        world.discardStaged(b.created());
+        roots.clear();
+        error = "scene: " + std::string(file) + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool loadText(World& world, std::string_view file, std::string_view text, std::string& error) {
+    std::vector<Object*> roots;
+    std::string name(file);
+    world.setSceneBuilder([&](World& w, std::string_view, std::vector<Object*>& out) {
+        if (build(w, file, text, out, error)) return true;
+        Log::line(error);
+        return false;
+    });
+    bool ok = world.loadSceneNow(name);
+    install(world);
+    return ok;
+}
+
+void install(World& world) {
+    world.setSceneBuilder([](World& w, std::string_view name, std::vector<Object*>& roots) {
+        std::string file = std::string(name) + ".json";
+        if (!validName(name)) {
+            Log::line("scene: \"" + std::string(name) + "\" is not a scene name (letters, digits, '_' and '-' only)");
+            return false;
+        }
+        std::string text, err;
+        if (!Assets::readText(Assets::dir() / "scenes" / file, text, err)) {
+            Log::line("scene: " + file + ": " + err + " (looked in " + (Assets::dir() / "scenes").string() + ")");
+            return false;
+        }
+        if (!build(w, file, text, roots, err)) {
+            Log::line(err);
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace SceneLoader

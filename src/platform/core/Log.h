@@ -1,0 +1,21 @@
+#pragma once
+// The engine's log: plain text lines to stderr and an in-memory tail that tests and the script console read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Log {
+/// Writes one line (no trailing newline needed) to stderr and the tail.
+void line(std::string_view text);
+/// Writes a line only the first time this exact text is logged in the run.
+void once(std::string_view text);
+/// The last lines logged, oldest first (at most a few hundred are kept).
+std::vector<std::string> tail();
+/// Forgets the tail and the once-set; tests call this between cases.
+void clear();
+/// Silences stderr (the tail still records); for benchmarks and noisy tests.
+void setEcho(bool echo);
+/// True when a line containing `needle` is in the tail.
+bool contains(std::string_view needle);
+}  // namespace Log

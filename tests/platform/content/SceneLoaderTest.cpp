@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Camera.h"
+#include "support/TestWorld.h"
+
+namespace {
+/// One field of every kind the loader knows.
+class Sample : public Component {
+public:
+    bool flag = false;
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Vec3 offset{};
+    Quat turn{};
+    Color tint{};
+    ObjectRef target;
+    Ref<Sample> peer;
+    std::vector<ObjectRef> list;
+    std::vector<float> numbers;
+    Event onUse;
+    int bumped = 0;
+    void Bump(int by) { bumped += by; }
+};
+}  // namespace
+
+REGISTER_COMPONENT(Sample, field("flag", &Sample::flag), field("count", &Sample::count), field("speed", &Sample::speed),
+                   field("label", &Sample::label), field("offset", &Sample::offset), field("turn", &Sample::turn),
+                   field("tint", &Sample::tint), field("target", &Sample::target), field("peer", &Sample::peer),
+                   field("list", &Sample::list), field("numbers", &Sample::numbers), field("onUse", &Sample::onUse),
+                   handler("Bump", &Sample::Bump));
+
+class SceneFiles : public WorldTest {};
+
+TEST_F(SceneFiles, EveryFieldKindLoads) {
+    loadText(readFixture("fixtures/scenes/all_fields.json"), "all_fields.json");
+    Object* h = world->find("Holder");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->tag, "Bottles");
+    EXPECT_EQ(h->layer, 3);
+    EXPECT_NEAR((h->rotation() * Vec3::forward()).x, 1, 1e-5);
+    EXPECT_FALSE(world->find("Holder/Child")->activeInHierarchy());
+    auto* s = h->get<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->count, -7);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_EQ(s->label, "hello");
+    EXPECT_EQ(s->offset, Vec3(1, 0, -1));
+    EXPECT_NEAR((s->turn * Vec3::right()).y, 1, 1e-5);
+    EXPECT_NEAR(s->tint.g, 128 / 255.0, 1e-6);
+    EXPECT_NEAR(s->tint.a, 128 / 255.0, 1e-6);
+    EXPECT_EQ(s->target.get(), world->find("Holder/Child"));
+    EXPECT_EQ(s->peer.get(), world->find("Other")->get<Sample>());
+    ASSERT_EQ(s->list.size(), 2u);
+    EXPECT_EQ(s->list[1].get(), world->find("Other"));
+    EXPECT_EQ(s->numbers, (std::vector<float>{1.5f, 2}));
+    s->onUse.invoke();
+    EXPECT_EQ(s->peer->bumped, 4);
+}
+
+TEST_F(SceneFiles, FaultsAreRefusedWholeWithFileObjectAndField) {
+    struct Case { const char* file; const char* message; };
+    const Case cases[] = {
+        {"bad_syntax.json", "scene: bad_syntax.json: line 2, column 20: syntax error"},
+        {"bad_component.json", "scene: bad_component.json: A/B: unknown component \"NoSuchThing\""},
+        {"bad_field.json", "scene: bad_field.json: A#Sample: unknown field \"sped\""},
+        {"bad_type.json", "scene: bad_type.json: Ring#Sample.speed: expected a number, got \"high\""},
+        {"bad_path.json", "scene: bad_path.json: A#Sample.target: no object at path \"A/Missing\""},
+        {"bad_handler.json", "scene: bad_handler.json: A#Sample.onUse: \"A#Sample\" has no handler \"Nope\""},
+        {"bad_component_path.json", "scene: bad_component_path.json: A#Sample.peer: object \"A\" has no Camera"},
+        {"bad_key.json", "scene: bad_key.json: A: unknown key \"postion\""},
+        {"bad_list_item.json", "scene: bad_list_item.json: A#Sample.numbers: item 1: expected a number, got [1,\"two\"]"},
+    };
+    // A good scene is in place; a refused one must leave it as it was.
+    loadText(R"({"objects": [{"name": "Keep"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        EXPECT_FALSE(SceneLoader::loadText(*world, c.file, readFixture(std::string("fixtures/scenes/") + c.file), error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_NE(world->find("Keep"), nullptr);
+        EXPECT_EQ(world->objectCount(), 1u) << "nothing half-loaded";
+    }
+}
+
+TEST_F(SceneFiles, SceneNamesAreNeverPaths) {
+    for (const char* bad : {"../etc/passwd", "a/b", "", "x.json", "a b"}) EXPECT_FALSE(SceneLoader::validName(bad)) << bad;
+    EXPECT_TRUE(SceneLoader::validName("SwipeTest"));
+    EXPECT_FALSE(world->loadSceneNow("../../etc/passwd"));
+}
+
+TEST_F(SceneFiles, SpawnCopiesComponentsAndChildrenAndPointsInnerRefsAtTheCopy) {
+    loadText(readFixture("fixtures/scenes/all_fields.json"), "all_fields.json");
+    Object* original = world->find("Holder");
+    Object* copy = world->spawn(*original);
+    ASSERT_NE(copy, original);
+    auto* s = copy->get<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->label, "hello");
+    EXPECT_EQ(s->count, -7);
+    ASSERT_NE(copy->findChild("Child"), nullptr);
+    EXPECT_EQ(s->target.get(), copy->findChild("Child")) << "a reference inside the tree follows the copy";
+    EXPECT_EQ(s->peer.get(), world->find("Other")->get<Sample>()) << "a reference outside stays";
+    EXPECT_EQ(copy->position(), original->position());
+}
+
+TEST_F(SceneFiles, EveryRegisteredFieldRoundTripsItsDefault) {
+    // The registration table cannot drift from the classes: each field reads back what it is given.
+    for (const ComponentType* t : Registry::all()) {
+        if (!t->create) continue;
+        // Staged: no hook runs, so any class can be made in a bare world.
+        Object* o = world->createStaged("T_" + t->name, nullptr);
+        Component* c = o->addComponent(t->create());
+        for (const FieldInfo& f : t->fields) {
+            SCOPED_TRACE(t->name + "." + f.name);
+            FieldValue v = f.get(c);
+            EXPECT_EQ(v.kind, f.kind);
+            f.set(c, v);
+            EXPECT_EQ(Registry::format(f.get(c)), Registry::format(v));
+        }
+        world->discardStaged({o});
+    }
+}
