@@ -9,6 +9,7 @@
 
 #include "app/GameInfo.h"
 #include "app/ScriptConsole.h"
+#include "app/Systems.h"
 #include "platform/content/Assets.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -50,6 +51,7 @@ bool App::start() {
     m_world = std::make_unique<World>();
     if (m_options.windowWidth > 0) m_world->setScreenSize({float(m_options.windowWidth), float(m_options.windowHeight)});
     SceneLoader::install(*m_world);
+    installSystems(*this);
     for (auto& hook : setupHooks()) hook(*this);
 
     std::string scene = m_options.scene.empty() ? GameInfo::firstScene() : m_options.scene;

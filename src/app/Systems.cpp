@@ -1,0 +1,10 @@
+#include "app/Systems.h"
+
+#include "app/App.h"
+#include "platform/core/World.h"
+
+void installSystems(App& app) {
+    World& world = app.world();
+    (void)world;
+    // One line per room, in the order their seams run within a frame.
+}
