@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Settings.h"
 #include "platform/store/ProgressStore.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool App::start() {
     m_started = true;
     Random::seed(m_options.seed ? *m_options.seed
                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Settings::load(Assets::dir().string(), Paths::configDir());
     m_store = std::make_unique<ProgressStore>(m_options.dataDir.empty() ? Paths::dataDir() : m_options.dataDir);
     Store::install(m_store.get());
 
