@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
+#include "platform/render/Window.h"
 #include "platform/store/ProgressStore.h"
 
 namespace {
@@ -34,7 +35,8 @@ void App::addSetupHook(std::function<void(App&)> hook) { setupHooks().push_back(
 App::App(Options options) : m_options(std::move(options)) {}
 
 App::~App() {
-    m_world.reset();  // scene hooks may still write progress
+    m_world.reset();
+    m_window.reset();  // scene hooks may still write progress
     if (m_store) {
         m_store->flush();
         Store::install(nullptr);
@@ -67,10 +69,72 @@ bool App::start() {
     return true;
 }
 
-void App::frame(float seconds) { m_world->frame(seconds); }
+void App::frame(float seconds) {
+    if (m_window) {
+        handleWindowEvents();
+        m_world->frame(seconds);
+        m_window->swap();
+        return;
+    }
+    m_world->frame(seconds);
+}
+
+void App::setFocusPause(bool paused) {
+    if (paused == m_pausedByFocus) return;
+    m_pausedByFocus = paused;
+    if (paused) {
+        // The pointer is let go with the focus, so a drag under way ends as a release: the throw it
+        // started is neither lost nor doubled when the player comes back.
+        Input& in = m_world->input();
+        if (in.pointerHeld) in.release(in.pointerPosition);
+        m_scaleBeforePause = m_world->time().timeScale;
+        m_world->setTimeScale(0);
+    } else {
+        m_world->setTimeScale(m_scaleBeforePause);
+    }
+}
+
+void App::handleWindowEvents() {
+    m_events.clear();
+    m_window->pollEvents(m_events);
+    Input& in = m_world->input();
+    for (const WindowEvent& e : m_events) {
+        switch (e.type) {
+        case WindowEventType::PointerDown: in.press(e.position); break;
+        case WindowEventType::PointerMove: in.move(e.position); break;
+        case WindowEventType::PointerUp:
+            if (in.pointerHeld) in.release(e.position);
+            break;
+        case WindowEventType::Back: in.backPressed = true; break;
+        case WindowEventType::Key:
+            switch (e.key) {
+            case WindowKey::Tab: (e.shift ? in.focusPrev : in.focusNext) = true; break;
+            case WindowKey::Up: in.arrowUp = true; break;
+            case WindowKey::Down: in.arrowDown = true; break;
+            case WindowKey::Left: in.arrowLeft = true; break;
+            case WindowKey::Right: in.arrowRight = true; break;
+            case WindowKey::Activate: in.activate = true; break;
+            case WindowKey::None: break;
+            }
+            break;
+        case WindowEventType::FocusLost: setFocusPause(true); break;
+        case WindowEventType::FocusGained: setFocusPause(false); break;
+        case WindowEventType::Resized: m_world->setScreenSize(m_window->drawableSize()); break;
+        case WindowEventType::Quit: m_quit = true; break;
+        }
+    }
+}
 
 std::unique_ptr<ScriptConsole> App::console(std::ostream& out, std::ostream& err) {
-    return std::make_unique<ScriptConsole>(*m_world, [this] { frame(); }, out, err);
+    auto c = std::make_unique<ScriptConsole>(*m_world, [this] { frame(); }, out, err);
+    c->addCommand("screenshot", [this](const std::vector<std::string>& args, ScriptConsole& con) {
+        if (args.size() != 1) return con.fail("usage: screenshot FILE");
+        if (!m_window) return con.fail("screenshot needs a window (run without --headless)");
+        m_world->draw();
+        if (!m_window->savePng(args[0])) return con.fail("screenshot: could not write " + args[0]);
+        return ScriptConsole::kOk;
+    });
+    return c;
 }
 
 int App::runScript(ScriptConsole& console) {
@@ -100,9 +164,44 @@ int App::runHeadless() {
     return 0;
 }
 
+int App::runWindowed() {
+    if (!m_options.script.empty()) {
+        // A script in a window: every step draws, and `screenshot` has something to save.
+        auto c = console(std::cout, std::cerr);
+        return runScript(*c);
+    }
+    auto last = std::chrono::steady_clock::now();
+    while (!m_quit && !g_stop) {
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        frame(dt);
+    }
+    return 0;
+}
+
 int App::run() {
+    if (m_options.headless) {
+        if (!start()) return 1;
+        return runHeadless();
+    }
+    WindowDesc desc;
+    if (m_options.windowWidth > 0) {
+        desc.width = m_options.windowWidth;
+        desc.height = m_options.windowHeight;
+    }
+    desc.fullscreen = m_options.fullscreen;
+    std::string error;
+    m_window = Window::create(desc, &error);
+    if (!m_window) {
+        std::cerr << "movira-ring-toss: cannot open a window: " << error << "\n"
+                  << "movira-ring-toss: run with --headless to play without one\n";
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     if (!start()) return 1;
-    if (m_options.headless) return runHeadless();
-    // The window arrives with the renderer; until it is there the game runs headless.
-    return runHeadless();
+    m_world->setScreenSize(m_window->drawableSize());
+    m_world->setDrawing(true);
+    return runWindowed();
 }

@@ -6,12 +6,15 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 
 class World;
 class ProgressStore;
 class ScriptConsole;
+class Window;
+struct WindowEvent;
 
 class App {
 public:
@@ -36,12 +39,25 @@ public:
     /// (src/app/GameSetup) uses it; tests may add their own.
     static void addSetupHook(std::function<void(App&)> hook);
 
+    /// The window, when the run has one.
+    Window* window() { return m_window.get(); }
+    /// Whether the game is paused because the window lost focus.
+    bool pausedByFocus() const { return m_pausedByFocus; }
+
 private:
     int runHeadless();
+    int runWindowed();
+    void handleWindowEvents();
+    void setFocusPause(bool paused);
     int runScript(ScriptConsole& console);
 
     Options m_options;
     std::unique_ptr<ProgressStore> m_store;
     std::unique_ptr<World> m_world;
+    std::unique_ptr<Window> m_window;
+    std::vector<WindowEvent> m_events;
     bool m_started = false;
+    bool m_quit = false;
+    bool m_pausedByFocus = false;
+    float m_scaleBeforePause = 1;
 };

@@ -251,8 +251,11 @@ void World::frame(float unscaledSeconds) {
     ++t.frameCount;
     m_input.endFrame();
 
-    if (m_drawing)
-        for (System* s : m_systems) s->draw(*this);
+    if (m_drawing) draw();
+}
+
+void World::draw() {
+    for (System* s : m_systems) s->draw(*this);
 }
 
 void World::destroyPending() {

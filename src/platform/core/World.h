@@ -130,6 +130,9 @@ public:
     /// end of frame, then draw (when drawing is on).
     void frame(float unscaledSeconds);
     void setDrawing(bool on) { m_drawing = on; }
+    /// Runs every system's draw seam now (the frame does this when drawing is on; a screenshot
+    /// draws again so the back buffer holds the current frame).
+    void draw();
     bool drawing() const { return m_drawing; }
 
     Time& time() { return m_time; }
