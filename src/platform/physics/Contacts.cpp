@@ -1,0 +1,175 @@
+// Contact and trigger events from Bullet's manifolds, per-collider materials, and ray casts.
+//
+// A pair begins touching when one of its manifold points lies at a negative distance. Bullet keeps
+// points a little apart too (within its breaking threshold), and ghost objects pair on bounding
+// boxes: both would report a ring that only grazed a trigger as "inside". Comparing each substep's
+// set of touching pairs with the previous one gives one begin and one end per pass.
+
+#include <algorithm>
+
+#include "platform/physics/detail/BulletWorld.h"
+
+using namespace physics_detail;
+
+// Friction and bounciness belong to colliders; a body's compound has one material in Bullet, so
+// each new contact point is given the average of the two colliders actually touching.
+bool physics_detail::combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const btCollisionObject* o0 = w0->getCollisionObject();
+    const btCollisionObject* o1 = w1->getCollisionObject();
+    auto* impl = static_cast<const PhysicsWorld::Impl*>(o0->getUserPointer());
+    if (!impl || o0->getUserIndex2() == kNotOurs || o1->getUserPointer() != impl) return false;
+    uint32_t c0 = impl->colliderOf(o0, index0), c1 = impl->colliderOf(o1, index1);
+    if (c0 == kNone || c1 == kNone) return false;
+    const ColliderRec& a = impl->colliders[c0];
+    const ColliderRec& b = impl->colliders[c1];
+    cp.m_combinedFriction = (a.friction + b.friction) / 2;
+    cp.m_combinedRestitution = (a.restitution + b.restitution) / 2;
+    return true;
+}
+
+namespace {
+
+// A touching pair stays touching while a point is this close: a ring rocking on the floor would
+// otherwise end and begin its contact every few substeps.
+constexpr float kStayDistance = 0.01f;
+
+bool keyLess(const PairState& x, const PairState& y) {
+    return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+}
+bool sameKey(const PairState& x, const PairState& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }
+
+ColliderId unpack(uint64_t key) { return {uint32_t(key >> 32), uint32_t(key)}; }
+
+}  // namespace
+
+void PhysicsWorld::Impl::collectPairs() {
+    found.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* mf = dispatcher->getManifoldByIndexInternal(i);
+        const int points = mf->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = mf->getBody0();
+        const btCollisionObject* o1 = mf->getBody1();
+        size_t first = found.size();  // this manifold's pairs (one, except in odd compound cases)
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& p = mf->getContactPoint(j);
+            if (p.getDistance() >= kStayDistance) continue;
+            uint32_t c0 = colliderOf(o0, p.m_index0), c1 = colliderOf(o1, p.m_index1);
+            if (c0 == kNone || c1 == kNone || c0 == c1) continue;
+            uint64_t k0 = packKey(c0, colliders[c0].generation), k1 = packKey(c1, colliders[c1].generation);
+            bool swapped = k0 > k1;
+            if (swapped) std::swap(k0, k1);
+            PairState* s = nullptr;
+            for (size_t f = first; f < found.size(); ++f)
+                if (found[f].keyA == k0 && found[f].keyB == k1) s = &found[f];
+            if (s && s->depth <= p.getDistance()) continue;
+            if (!s) {
+                s = &found.emplace_back();
+                s->keyA = k0;
+                s->keyB = k1;
+                s->userA = colliders[swapped ? c1 : c0].user;
+                s->userB = colliders[swapped ? c0 : c1].user;
+                s->trigger = colliders[c0].trigger || colliders[c1].trigger;
+            }
+            s->depth = float(p.getDistance());
+            s->normal = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            s->point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5);
+        }
+    }
+    // One entry per pair, its deepest point first.
+    std::sort(found.begin(), found.end(), [](const PairState& x, const PairState& y) {
+        return sameKey(x, y) ? x.depth < y.depth : keyLess(x, y);
+    });
+    found.erase(std::unique(found.begin(), found.end(), sameKey), found.end());
+}
+
+void PhysicsWorld::Impl::diffPairs() {
+    next.clear();
+    auto emit = [&](EventKind kind, const PairState& s, bool withPoint) {
+        PhysicsEvent e;
+        e.kind = kind;
+        e.a = unpack(s.keyA);
+        e.b = unpack(s.keyB);
+        e.userA = s.userA;
+        e.userB = s.userB;
+        if (withPoint) {
+            e.point = vec(s.point);
+            e.normal = vec(s.normal);
+        }
+        events.push_back(e);
+    };
+    size_t i = 0, j = 0;
+    while (i < found.size() || j < touching.size()) {
+        if (j == touching.size() || (i < found.size() && keyLess(found[i], touching[j]))) {
+            PairState s = found[i++];
+            if (s.depth >= 0) continue;  // near, not touching: only a pair already touching may stay
+            s.since = stepIndex;
+            emit(s.trigger ? EventKind::TriggerEnter : EventKind::ContactBegin, s, true);
+            next.push_back(s);
+        } else if (i == found.size() || keyLess(touching[j], found[i])) {
+            const PairState& s = touching[j++];
+            emit(s.trigger ? EventKind::TriggerExit : EventKind::ContactEnd, s, false);
+        } else {
+            PairState s = found[i++];
+            s.since = touching[j++].since;
+            next.push_back(s);
+        }
+    }
+    touching.swap(next);
+}
+
+// --- Ray casts ----------------------------------------------------------------------------------
+
+namespace {
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl;
+    uint32_t layerMask;
+    uint32_t collider = kNone;
+    btVector3 normal{0, 0, 0};
+
+    NearestRay(const PhysicsWorld::Impl* i, uint32_t mask) : impl(i), layerMask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserPointer() != impl) return false;
+        return impl->desc.raysHitTriggers || o->hasContactResponse();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        uint32_t c = impl->colliderOf(r.m_collisionObject, child);
+        if (c == kNone) return m_closestHitFraction;
+        const ColliderRec& rec = impl->colliders[c];
+        if (rec.layer == impl->desc.ignoreRaycastLayer || !(layerMask >> rec.layer & 1u)) return m_closestHitFraction;
+        if (rec.trigger && !impl->desc.raysHitTriggers) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        collider = c;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask) const {
+    Vec3 dir = direction.normalized();
+    if (dir.isZero() || !(maxDistance > 0) || !std::isfinite(maxDistance) || !std::isfinite(origin.x) ||
+        !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return std::nullopt;
+    btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
+    NearestRay cb(m.get(), layerMask);
+    m->world->rayTest(from, to, cb);
+    if (cb.collider == kNone) return std::nullopt;
+    RayHit hit;
+    hit.point = vec(from.lerp(to, cb.m_closestHitFraction));
+    hit.normal = vec(cb.normal.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * maxDistance;
+    hit.collider = m->colliderHandle(cb.collider);
+    hit.userId = m->colliders[cb.collider].user;
+    return hit;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The physics room's private state over Bullet. Included only by src/platform/physics/*.cpp.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace physics_detail {
+
+constexpr uint32_t kNone = 0xffffffffu;
+
+/// Broadphase groups. Nothing static pairs with anything static: a rack of scoring triggers close
+/// together would otherwise report each other every step. A trigger attached to a body (kinematic
+/// ones included) pairs with everything, static triggers and static solids too.
+enum Group : int {
+    kDynamic = 1 << 0,
+    kKinematic = 1 << 1,
+    kStatic = 1 << 2,
+    kMovingTrigger = 1 << 3,  // attached to a body: follows it every substep
+    kStaticTrigger = 1 << 4,
+};
+constexpr int kMaskDynamic = kDynamic | kKinematic | kStatic | kMovingTrigger | kStaticTrigger;
+constexpr int kMaskKinematic = kDynamic | kMovingTrigger | kStaticTrigger;
+constexpr int kMaskStatic = kDynamic | kMovingTrigger;
+constexpr int kMaskMovingTrigger = kMaskDynamic;
+constexpr int kMaskStaticTrigger = kDynamic | kKinematic | kMovingTrigger;
+
+/// What a Bullet collision object stands for: its user index 2 holds the kind, index 1 the slot.
+enum ObjectKind : int { kNotOurs = 0, kBodyObject = 1, kColliderObject = 2 };
+
+/// A part's share of the mass properties: volume and inertia per unit mass about its own centre,
+/// diagonal in its own frame; `pose` places it in the collider's frame.
+struct MassPart {
+    float volume = 0;
+    btVector3 inertia{0, 0, 0};
+    btTransform pose = btTransform::getIdentity();
+};
+
+/// The Bullet shapes of one collider: convex leaves placed in the collider's frame.
+struct ShapeSet {
+    std::vector<std::unique_ptr<btCollisionShape>> owned;
+    std::vector<btCollisionShape*> leaves;
+    std::vector<btTransform> poses;
+    std::vector<MassPart> mass;
+};
+
+struct ColliderRec {
+    uint32_t generation = 1;
+    bool alive = false;
+    ShapeSet shapes;
+    std::unique_ptr<btCompoundShape> ownCompound;  // for a static or trigger object with several leaves
+    std::unique_ptr<btCollisionObject> object;     // static and trigger colliders only
+    uint32_t body = kNone;
+    btTransform frame = btTransform::getIdentity();  // relative to the body, or the world pose
+    int layer = 0;
+    bool trigger = false, enabled = true, inWorld = false;
+    float friction = 0.5f, restitution = 0;
+    uint64_t user = 0;
+};
+
+struct BodyRec {
+    uint32_t generation = 1;
+    bool alive = false;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> shape;
+    std::vector<uint32_t> childCollider;  // compound child index -> collider slot
+    std::vector<uint32_t> colliders;      // every collider attached, solid or trigger
+    float mass = 1;
+    btVector3 inertia{1, 1, 1};
+    bool kinematic = false, useGravity = true, enabled = true, inWorld = false;
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};
+    bool pushed = false;
+    btTransform kinFrom = btTransform::getIdentity(), kinTo = btTransform::getIdentity();
+    bool kinMoving = false;
+    uint64_t user = 0;
+};
+
+/// A pair of colliders found touching; keyA < keyB.
+struct PairState {
+    uint64_t keyA = 0, keyB = 0;
+    uint64_t userA = 0, userB = 0;
+    bool trigger = false;
+    float depth = 0;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    uint64_t since = 0;  // step in which the pair began
+};
+
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 vec(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline Quat quat(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+inline btTransform transform(Vec3 p, Quat q) { return btTransform(bt(q.normalized()), bt(p)); }
+inline uint64_t packKey(uint32_t index, uint32_t generation) { return (uint64_t(index) << 32) | generation; }
+
+/// Bullet's contact-added hook (process-wide): gives each new point the touching colliders' materials.
+bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                      const btCollisionObjectWrapper* w1, int part1, int index1);
+
+/// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
+ShapeSet buildShapes(const ShapeDesc& desc, uint64_t user);
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    WorldDesc desc;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    std::vector<physics_detail::BodyRec> bodies;
+    std::vector<physics_detail::ColliderRec> colliders;
+    std::vector<uint32_t> freeBodies, freeColliders;
+
+    std::vector<physics_detail::PairState> touching, found, next;  // reused every substep
+    std::vector<PhysicsEvent> events;
+    uint64_t stepIndex = 0;
+
+    explicit Impl(const WorldDesc& d);
+    ~Impl();
+
+    physics_detail::BodyRec* body(BodyId id);
+    const physics_detail::BodyRec* body(BodyId id) const;
+    physics_detail::ColliderRec* collider(ColliderId id);
+    const physics_detail::ColliderRec* collider(ColliderId id) const;
+    ColliderId colliderHandle(uint32_t slot) const { return {slot, colliders[slot].generation}; }
+
+    /// The collider slot behind a Bullet object and (for a body's compound) a child index.
+    uint32_t colliderOf(const btCollisionObject* o, int childIndex) const;
+
+    void rebuildBody(uint32_t slot);
+    void addBodyToWorld(uint32_t slot);
+    void removeBodyFromWorld(uint32_t slot);
+    void addColliderObject(uint32_t slot);
+    void removeColliderObject(uint32_t slot);
+    void placeAttachedTriggers(const physics_detail::BodyRec& b);
+    void wakeBodiesAround(const btVector3& min, const btVector3& max);
+    void destroyColliderSlot(uint32_t slot, bool rebuildOwner);
+
+    /// How many substeps the step of `dt` takes (see WorldDesc::substepTravel).
+    int substepsFor(float dt) const;
+    void collectPairs();
+    void diffPairs();
+};
