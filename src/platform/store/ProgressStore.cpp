@@ -394,16 +394,19 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
                 return false;
             }
         }
+        std::vector<const char*> moved;
         for (const char* c : kCompanions) {
             if (!exists(path + c)) continue;
             if (int err = renameNoReplace(path + c, candidate + c); err != 0) {
-                // A companion left behind would be replayed into the fresh store; put the file back.
+                // A companion left behind would be replayed into the fresh store: put all back.
+                for (const char* back : moved) renameNoReplace(candidate + back, path + back);
                 if (mainThere) renameNoReplace(candidate, path);
                 error = std::string("could not move ") + kFileName + c + ": " + std::strerror(err);
                 return false;
             }
+            moved.push_back(c);
         }
-        aside = candidate;
+        aside = mainThere || moved.empty() ? candidate : candidate + moved.front();
         return true;
     }
     error = "no free name to move it to";

@@ -109,6 +109,32 @@ TEST_F(ProgressStoreTest, FlushedValueSurvivesTheProcessBeingKilled) {
     EXPECT_TRUE(filesStartingWith(tmp.path() / "data", "progress.db.damaged").empty());
 }
 
+TEST_F(ProgressStoreTest, KillDuringACheckpointIsNotMistakenForDamage) {
+    ChildResult child = inChild([&](const auto& send) -> std::string {
+        ProgressStore store(dir());
+        for (int i = 0; i < 200; ++i) store.write("a-long-key-that-makes-the-store-grow-" + std::to_string(i), i);
+        send(store.flush() ? "flushed" : "not flushed");
+        ::raise(SIGKILL);
+        return "not killed";
+    });
+    ASSERT_EQ(child.output, "flushed");
+    // Copying the log into the file starts with page 1, whose header then counts pages the file
+    // does not hold yet; a kill at that moment leaves exactly this.
+    std::string wal = readBytes(file().string() + "-wal");
+    std::string db = readBytes(file());
+    const std::size_t page = 4096, frame = 24 + page;
+    std::string newestPage1;
+    for (std::size_t at = 32; at + frame <= wal.size(); at += frame)
+        if (wal.compare(at, 4, std::string("\0\0\0\1", 4)) == 0) newestPage1 = wal.substr(at + 24, page);
+    ASSERT_EQ(newestPage1.size(), page);
+    ASSERT_EQ(db.size(), page);
+    writeBytes(file(), newestPage1);
+
+    ProgressStore store(dir());
+    EXPECT_TRUE(store.notices().empty()) << store.notices().front();
+    EXPECT_EQ(store.read("a-long-key-that-makes-the-store-grow-199"), 199);
+}
+
 TEST_F(ProgressStoreTest, StoredValueThatIsNotA32BitNumberReadsAsZeroAndStaysInTheFile) {
     fs::create_directories(tmp.path() / "data");
     sqlite3* db = nullptr;

@@ -120,6 +120,27 @@ TEST_F(StoreFailureTest, DamagedFileIsKeptAsideByteForByteAndAFreshStoreRuns) {
     }
 }
 
+TEST_F(StoreFailureTest, JournalWithoutItsDatabaseIsKeptAsideNotReplayedIntoTheFreshStore) {
+    fs::create_directories(dataDir());
+    const std::string journal = "write-ahead log of a database that is gone";
+    writeBytes(file().string() + "-wal", journal);
+    std::string notice;
+    {
+        ProgressStore store(dir());
+        ASSERT_EQ(store.notices().size(), 1u);
+        notice = store.notices().front();
+        EXPECT_TRUE(store.saving());
+        store.write("toyE", 2);
+        EXPECT_TRUE(store.flush());
+    }
+    std::vector<fs::path> aside = filesStartingWith(dataDir(), "progress.db.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(aside[0].string().ends_with("-wal"));
+    EXPECT_NE(notice.find(aside[0].string()), std::string::npos) << notice;
+    EXPECT_EQ(readBytes(aside[0]), journal);
+    EXPECT_EQ(ProgressStore(dir()).read("toyE"), 2);
+}
+
 TEST_F(StoreFailureTest, DamagedFileNeverTakesTheNameOfAnEarlierOne) {
     fs::create_directories(dataDir());
     std::time_t now = std::time(nullptr);
