@@ -189,6 +189,7 @@ TEST(DeviceId, IsAStableAppSpecificHashThatNeverShowsTheMachineId) {
     EXPECT_EQ(id.find(raw), std::string::npos);
     EXPECT_NE(id, OsServices::sha256Hex(raw));
 
+    EnvVar dataHome("XDG_DATA_HOME", (tmp.path / "xdg").c_str());  // where a machine without an id keeps one
     std::string real = OsServices::deviceId();
     EXPECT_EQ(real.size(), 64u);
     EXPECT_EQ(real.find_first_not_of("0123456789abcdef"), std::string::npos);
