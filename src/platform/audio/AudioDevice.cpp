@@ -1,0 +1,107 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace {
+constexpr int kScratchFrames = 1024;
+// One call never mixes more than this: a stalled game that wakes after an hour should not spend
+// seconds mixing sound nobody hears.
+constexpr double kMaxAdvance = 60.0;
+
+void pull(void* user, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+}  // namespace
+
+AudioDevice::AudioDevice(Mixer& mixer) : m_mixer(mixer) {}
+
+AudioDevice::~AudioDevice() { close(); }
+
+void AudioDevice::fallBack(const std::string& reason) {
+    m_device = 0;
+    m_open = true;
+    m_driver = "null";
+    m_bufferFrames = 0;
+    m_carry = 0;
+    m_scratch.assign(size_t(kScratchFrames) * 2, 0.0f);
+    Log::line("audio: no sound device (" + reason + "); playing silently");
+}
+
+bool AudioDevice::open(const AudioDeviceDesc& desc) {
+    close();
+    if (desc.silent) {
+        fallBack("headless run");
+        return false;
+    }
+    if (!desc.driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, desc.driver.c_str(), SDL_HINT_OVERRIDE);
+    const bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!desc.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!up) {
+        fallBack(SDL_GetError());
+        return false;
+    }
+    m_ownsSubsystem = true;
+    const char* current = SDL_GetCurrentAudioDriver();
+    if (!desc.driver.empty() && (!current || desc.driver != current)) {
+        // The audio system was already running on another driver; it cannot be switched under others.
+        std::string reason = "driver \"" + desc.driver + "\" asked for, but \"" + (current ? current : "none") +
+                             "\" is already in use";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_ownsSubsystem = false;
+        fallBack(reason);
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(std::clamp(desc.bufferFrames, 64, 8192));
+    want.callback = &pull;
+    want.userdata = &m_mixer;
+    // No changes allowed: the system converts if the hardware runs another format or rate.
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_ownsSubsystem = false;
+        fallBack(reason);
+        return false;
+    }
+    m_device = dev;
+    m_open = true;
+    m_driver = current ? current : "";
+    m_bufferFrames = have.samples;
+    SDL_PauseAudioDevice(dev, 0);
+    return true;
+}
+
+void AudioDevice::close() {
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);  // waits for a running callback to return
+        m_device = 0;
+    }
+    if (m_ownsSubsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_ownsSubsystem = false;
+    }
+    m_open = false;
+    m_driver.clear();
+    m_bufferFrames = 0;
+}
+
+void AudioDevice::advance(double seconds) {
+    if (!isSilent() || !(seconds > 0)) return;
+    double frames = std::min(seconds, kMaxAdvance) * kAudioRate + m_carry;
+    double whole = std::floor(frames);
+    m_carry = frames - whole;
+    for (long long left = static_cast<long long>(whole); left > 0;) {
+        int n = static_cast<int>(std::min<long long>(left, kScratchFrames));
+        m_mixer.mix(m_scratch.data(), n);
+        left -= n;
+    }
+}
