@@ -11,6 +11,12 @@
 
 using namespace physics_detail;
 
+namespace {
+// A touching pair stays touching while a point is this close: a ring rocking on the floor would
+// otherwise end and begin its contact every few substeps.
+constexpr float kStayDistance = 0.01f;
+}  // namespace
+
 // Friction and bounciness belong to colliders; a body's compound has one material in Bullet, so
 // each new contact point is given the average of the two colliders actually touching.
 bool physics_detail::combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -29,10 +35,6 @@ bool physics_detail::combineMaterials(btManifoldPoint& cp, const btCollisionObje
 }
 
 namespace {
-
-// A touching pair stays touching while a point is this close: a ring rocking on the floor would
-// otherwise end and begin its contact every few substeps.
-constexpr float kStayDistance = 0.01f;
 
 bool keyLess(const PairState& x, const PairState& y) {
     return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
@@ -118,6 +120,21 @@ void PhysicsWorld::Impl::diffPairs() {
         }
     }
     touching.swap(next);
+}
+
+void PhysicsWorld::touchingPairs(ColliderId id, std::vector<PhysicsEvent>& out) const {
+    if (!m->collider(id)) return;
+    uint64_t key = packKey(id.index, id.generation);
+    for (const PairState& s : m->touching) {
+        if (s.keyA != key && s.keyB != key) continue;
+        PhysicsEvent e;
+        e.kind = s.trigger ? EventKind::TriggerExit : EventKind::ContactEnd;
+        e.a = unpack(s.keyA);
+        e.b = unpack(s.keyB);
+        e.userA = s.userA;
+        e.userB = s.userB;
+        out.push_back(e);
+    }
 }
 
 // --- Ray casts ----------------------------------------------------------------------------------

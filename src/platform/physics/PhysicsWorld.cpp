@@ -141,7 +141,9 @@ void PhysicsWorld::Impl::rebuildBody(uint32_t slot) {
     inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f) * b.mass);
     b.inertia = inertia;
 
-    b.rb->setCollisionShape(compound.get());
+    // One part in the body's frame needs no compound: cheaper, and Bullet keeps its contact points.
+    bool single = compound->getNumChildShapes() == 1 && compound->getChildTransform(0) == btTransform::getIdentity();
+    b.rb->setCollisionShape(single ? compound->getChildShape(0) : compound.get());
     b.shape = std::move(compound);  // the old compound goes only after Bullet stops pointing at it
     for (uint32_t ci : b.colliders) {
         const ColliderRec& c = colliders[ci];
@@ -277,7 +279,7 @@ int PhysicsWorld::Impl::substepsFor(float dt) const {
     for (const BodyRec& b : bodies) {
         if (!b.alive || !b.inWorld) continue;
         btVector3 lo, hi;
-        b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        b.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         btScalar rim = std::max(lo.length(), hi.length());
         btScalar speed = 0;
         if (b.kinematic) {

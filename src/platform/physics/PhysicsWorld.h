@@ -205,6 +205,9 @@ public:
     /// The events of the last step, in the order they happened (the union over its substeps).
     /// Valid until the next step; copy what you keep.
     const std::vector<PhysicsEvent>& events() const;
+    /// Appends, for every pair the collider touches now, the end or exit event its leaving would
+    /// bring: for telling the other side at once when an object is destroyed.
+    void touchingPairs(ColliderId collider, std::vector<PhysicsEvent>& out) const;
 
     // --- Queries ---
     /// Nearest hit along `direction` (need not be unit) within `maxDistance`, skipping the

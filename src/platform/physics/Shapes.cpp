@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+
 #include "platform/core/Log.h"
 #include "platform/physics/detail/BulletWorld.h"
 
@@ -63,6 +65,7 @@ namespace {
 constexpr float kMinSize = 0.001f;
 // Bullet inflates a hull by its margin; a thin one keeps a bottle's neck the width it is drawn.
 constexpr float kHullMargin = 0.01f;
+constexpr int kMaxHullPoints = 64;
 
 const char* kindName(ShapeKind k) {
     switch (k) {
@@ -172,6 +175,15 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
             }
             auto* hull = new btConvexHullShape(xyz.data(), int(xyz.size() / 3), 3 * sizeof(btScalar));
             hull->optimizeConvexHull();
+            if (hull->getNumPoints() > kMaxHullPoints) {
+                // A drawn mesh has hundreds of points on its hull; each contact test walks them all.
+                btShapeHull simpler(hull);
+                simpler.buildHull(0);
+                auto* reduced = new btConvexHullShape(&simpler.getVertexPointer()->getX(), simpler.numVertices(),
+                                                      sizeof(btVector3));
+                delete hull;
+                hull = reduced;
+            }
             hull->setMargin(kHullMargin);
             place(set, add(set, hull), pose);
             // The hull's box stands in for its mass distribution: good enough for bottles and pins.
