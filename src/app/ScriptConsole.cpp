@@ -366,7 +366,9 @@ ScriptConsole::Status ScriptConsole::setCommand(const std::vector<std::string>& 
         }
         break;
     case FieldKind::Event:
-    case FieldKind::List: return fail("set " + w[1] + ": lists and event bindings are set in scene files, not from the console");
+    case FieldKind::List:
+    case FieldKind::Record:
+    case FieldKind::Any: return fail("set " + w[1] + ": lists, records and event bindings are set in scene files, not from the console");
     }
     field->set(comp, v);
     return kOk;

@@ -32,6 +32,12 @@ const FieldInfo* ComponentType::field(std::string_view n) const {
     return nullptr;
 }
 
+const FieldInfo* RecordType::member(std::string_view n) const {
+    for (const FieldInfo& f : members)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
 const HandlerInfo* ComponentType::handler(std::string_view n) const {
     for (const HandlerInfo& h : handlers)
         if (h.name == n) return &h;
@@ -96,14 +102,16 @@ std::string format(const FieldValue& v) {
         }
         return out + "]";
     }
-    case FieldKind::List: {
-        std::string out = "[";
+    case FieldKind::List:
+    case FieldKind::Record: {
+        std::string out = v.kind == FieldKind::List ? "[" : "{";
         for (size_t i = 0; i < v.list.size(); ++i) {
             if (i) out += ", ";
             out += format(v.list[i]);
         }
-        return out + "]";
+        return out + (v.kind == FieldKind::List ? "]" : "}");
     }
+    case FieldKind::Any: return "none";
     }
     return "?";
 }

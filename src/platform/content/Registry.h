@@ -6,7 +6,15 @@
 //                        handler("Reseta", &Reset::Reseta));
 //
 // The scene loader, the script console and the tests all read this one description.
+//
+// A field may also hold a record — a plain struct that scene files write as a JSON object — or a
+// list of them, for nested content such as an animator's states and clips. The struct lists its
+// members once, like a component does:
+//
+//     struct Key { float t = 0; std::string ease = "linear";
+//                  static RecordMembers<Key> describe() { return {member("t", &Key::t), member("ease", &Key::ease)}; } };
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +30,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Quat, Color, Object, Component, Event, List };
+/// Record: a struct of named members (see above). Any: one plain value whose kind the file's JSON
+/// shape gives (number -> Float, true/false -> Bool, [x, y, z] -> Vec3, [r, g, b, a] or "#RRGGBB" -> Color,
+/// other text -> String); an unset one keeps the kind Any.
+enum class FieldKind { Bool, Int, Float, String, Vec3, Quat, Color, Object, Component, Event, List, Record, Any };
 
 /// A field's value in neutral form, as the loader and the console exchange it.
 struct FieldValue {
@@ -37,8 +48,10 @@ struct FieldValue {
     ObjectRef object;
     Component* component = nullptr;  // resolved before set(); may be null
     std::vector<EventBinding> event;
-    std::vector<FieldValue> list;
+    std::vector<FieldValue> list;  ///< list items, or a record's members in declaration order
 };
+
+struct RecordType;
 
 struct FieldInfo {
     std::string name;
@@ -50,6 +63,19 @@ struct FieldInfo {
     std::string refersTo;  // class name of a component reference, for messages
     std::function<void(Component*, const FieldValue&)> set;
     std::function<FieldValue(const Component*)> get;
+    /// For records and lists of records: the members. Static storage; valid for the whole run.
+    const RecordType* record = nullptr;
+    /// A record member of kind Event written inline: the record's own "target", "handler" and "arg"
+    /// keys form its one binding (an animation event {"time": 1, "target": "A#B", "handler": "C"}).
+    bool inlineBinding = false;
+};
+
+/// The members of a record type, described as fields (their set/get stay empty: records convert
+/// through FieldTraits), and the value of a default-made record.
+struct RecordType {
+    std::vector<FieldInfo> members;
+    FieldValue defaults;
+    const FieldInfo* member(std::string_view n) const;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -58,6 +84,12 @@ struct HandlerInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const EventArg&)> call;
+};
+
+/// A check of a whole loaded component (values that depend on each other or on the object's children).
+/// On a fault it sets `place` (appended to "Path#Class", e.g. ".clips[0].curves[1].target") and `err`.
+struct ValidatorInfo {
+    std::function<bool(const Component&, std::string& place, std::string& err)> run;
 };
 
 struct ComponentType {
@@ -70,6 +102,8 @@ struct ComponentType {
     std::function<Component*()> instance;
     /// Tests whether a component is of this class (or a subclass).
     std::function<bool(const Component*)> isA;
+    /// Run by the scene loader once every field of the scene is set; a fault refuses the scene.
+    std::function<bool(const Component&, std::string& place, std::string& err)> validate;
 
     const FieldInfo* field(std::string_view n) const;
     const HandlerInfo* handler(std::string_view n) const;
@@ -169,6 +203,70 @@ struct FieldTraits<std::vector<E>> {
     }
 };
 
+/// A member of a record type R, by member pointer; see member().
+template <class R>
+struct RecordMember {
+    FieldInfo info;  ///< name, kind and what the loader needs; set/get unused
+    std::function<void(R&, const FieldValue&)> set;
+    std::function<void(const R&, FieldValue&)> get;
+};
+template <class R>
+using RecordMembers = std::vector<RecordMember<R>>;
+
+template <class R>
+concept RecordStruct = requires { { R::describe() } -> std::same_as<RecordMembers<R>>; };
+
+namespace detail {
+template <class R>
+struct RecordTable {
+    RecordMembers<R> members;
+    RecordType type;
+    static const RecordTable& get() {
+        static const RecordTable table = [] {
+            RecordTable t;
+            t.members = R::describe();
+            for (const RecordMember<R>& m : t.members) t.type.members.push_back(m.info);
+            t.type.defaults.kind = FieldKind::Record;
+            const R fresh{};
+            for (const RecordMember<R>& m : t.members) {
+                FieldValue e;
+                m.get(fresh, e);
+                t.type.defaults.list.push_back(std::move(e));
+            }
+            return t;
+        }();
+        return table;
+    }
+};
+}  // namespace detail
+
+template <RecordStruct R>
+struct FieldTraits<R> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static void to(FieldValue& v, const R& x) {
+        v.list.clear();
+        for (const RecordMember<R>& m : detail::RecordTable<R>::get().members) {
+            FieldValue e;
+            m.get(x, e);
+            v.list.push_back(std::move(e));
+        }
+    }
+    static R from(const FieldValue& v) {
+        R r{};
+        const auto& members = detail::RecordTable<R>::get().members;
+        for (size_t i = 0; i < members.size() && i < v.list.size(); ++i) members[i].set(r, v.list[i]);
+        return r;
+    }
+};
+
+/// A plain value of any kind (FieldKind::Any): the member holds the FieldValue itself.
+template <>
+struct FieldTraits<FieldValue> {
+    static constexpr FieldKind kind = FieldKind::Any;
+    static void to(FieldValue& v, const FieldValue& x) { v = x; }
+    static FieldValue from(const FieldValue& v) { return v; }
+};
+
 namespace detail {
 template <class T>
 void describeReference(FieldInfo& f) {
@@ -180,9 +278,35 @@ void describeReference(FieldInfo& f) {
         using E = typename T::value_type;
         f.elementKind = FieldTraits<E>::kind;
         if constexpr (FieldTraits<E>::kind == FieldKind::Component) f.accepts = &FieldTraits<E>::accepts;
+        if constexpr (FieldTraits<E>::kind == FieldKind::Record) f.record = &RecordTable<E>::get().type;
+    } else if constexpr (Tr::kind == FieldKind::Record) {
+        f.record = &RecordTable<T>::get().type;
     }
 }
 }  // namespace detail
+
+/// A member of a record struct, by member pointer (any field type, records and lists included).
+template <class R, class M>
+RecordMember<R> member(std::string name, M R::*m) {
+    RecordMember<R> out;
+    out.info.name = std::move(name);
+    out.info.kind = FieldTraits<M>::kind;
+    detail::describeReference<M>(out.info);
+    out.set = [m](R& r, const FieldValue& v) { r.*m = FieldTraits<M>::from(v); };
+    out.get = [m](const R& r, FieldValue& v) {
+        v.kind = FieldTraits<M>::kind;
+        FieldTraits<M>::to(v, r.*m);
+    };
+    return out;
+}
+
+/// An Event member whose one binding is written with the record's own "target"/"handler"/"arg" keys.
+template <class R>
+RecordMember<R> inlineBinding(std::string name, Event R::*m) {
+    RecordMember<R> out = member(std::move(name), m);
+    out.info.inlineBinding = true;
+    return out;
+}
 
 /// A designer field by member pointer.
 template <class C, class M>
@@ -263,7 +387,18 @@ HandlerInfo handler(std::string name, void (C::*fn)(const std::string&)) {
     return {std::move(name), ArgKind::String, [fn](Component& c, const EventArg& a) { (static_cast<C&>(c).*fn)(a.asString()); }};
 }
 
+/// A whole-component check the loader runs after the scene's fields are set:
+/// `bool validate(std::string& place, std::string& err) const`.
+template <class C>
+ValidatorInfo validator(bool (C::*fn)(std::string&, std::string&) const) {
+    return {[fn](const Component& c, std::string& place, std::string& err) { return (static_cast<const C&>(c).*fn)(place, err); }};
+}
+
 namespace detail {
+template <class C>
+void addItem(ComponentType& t, ValidatorInfo v) {
+    t.validate = std::move(v.run);
+}
 template <class C>
 void addItem(ComponentType& t, FieldInfo f) {
     t.fields.push_back(std::move(f));

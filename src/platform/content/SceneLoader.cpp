@@ -41,6 +41,10 @@ public:
         for (const json& o : *it) roots.push_back(buildObject(o, nullptr, ""));
         m_roots = &roots;
         for (PendingRef& p : m_pending) resolve(p);
+        for (const Built& b : m_built) {
+            std::string place, err;
+            if (b.type->validate && !b.type->validate(*b.component, place, err)) fail(b.where + place, err);
+        }
     }
 
 private:
@@ -118,6 +122,7 @@ private:
         if (!type->create) fail(path, "component \"" + typeName + "\" cannot be created on its own");
         Component* comp = obj.addComponent(type->create());
         std::string base = path + "#" + typeName;
+        m_built.push_back({comp, type, base});
         for (auto& [key, value] : c.items()) {
             if (key == "type" || key == "comment") continue;
             if (key == "enabled") {
@@ -140,7 +145,10 @@ private:
     }
 
     static bool needsResolve(const FieldInfo& f) {
-        auto ref = [](FieldKind k) { return k == FieldKind::Object || k == FieldKind::Component || k == FieldKind::Event; };
+        // Records may hold references anywhere inside, so they wait for every object too.
+        auto ref = [](FieldKind k) {
+            return k == FieldKind::Object || k == FieldKind::Component || k == FieldKind::Event || k == FieldKind::Record;
+        };
         return ref(f.kind) || (f.kind == FieldKind::List && ref(f.elementKind));
     }
 
@@ -188,7 +196,49 @@ private:
         } else if (kind == FieldKind::Event) {
             const json list = v.is_array() ? v : json::array({v});
             for (const json& b : list) out.event.push_back(binding(b, where));
+        } else if (kind == FieldKind::Record && f.record) {
+            out = record(*f.record, v, where);
         }
+        return out;
+    }
+
+    /// The value of a field or record member, references resolved.
+    FieldValue value(const FieldInfo& f, const json& v, const std::string& where) {
+        FieldValue out;
+        if (!needsResolve(f)) {
+            std::string err;
+            if (!ValueParse::fromJson(f, v, out, err)) fail(where, err + ", got " + shown(v));
+            return out;
+        }
+        if (f.kind != FieldKind::List) return resolveOne(f.kind, f, v, where);
+        if (!v.is_array()) fail(where, "expected a list, got " + shown(v));
+        out.kind = FieldKind::List;
+        for (size_t i = 0; i < v.size(); ++i) {
+            // Records in a list are named by their index so a message finds the one at fault.
+            std::string at = f.elementKind == FieldKind::Record ? where + "[" + std::to_string(i) + "]" : where;
+            out.list.push_back(resolveOne(f.elementKind, f, v[i], at));
+        }
+        return out;
+    }
+
+    FieldValue record(const RecordType& t, const json& v, const std::string& where) {
+        if (!v.is_object()) fail(where, "expected an object {\"key\": value, ...}, got " + shown(v));
+        const FieldInfo* inlined = nullptr;
+        for (const FieldInfo& m : t.members)
+            if (m.inlineBinding) inlined = &m;
+        FieldValue out = t.defaults;
+        json bindingKeys = json::object();
+        for (auto& [key, item] : v.items()) {
+            if (key == "comment") continue;
+            if (inlined && (key == "target" || key == "handler" || key == "arg")) {
+                bindingKeys[key] = item;
+                continue;
+            }
+            const FieldInfo* m = t.member(key);
+            if (!m || m->inlineBinding) fail(where, "unknown key \"" + key + "\"");
+            out.list[static_cast<size_t>(m - t.members.data())] = value(*m, item, where + "." + key);
+        }
+        if (inlined) out.list[static_cast<size_t>(inlined - t.members.data())] = resolveOne(FieldKind::Event, *inlined, bindingKeys, where);
         return out;
     }
 
@@ -217,22 +267,18 @@ private:
         return eb;
     }
 
-    void resolve(PendingRef& p) {
-        const FieldInfo& f = *p.field;
-        FieldValue v;
-        if (f.kind == FieldKind::List) {
-            if (!p.value.is_array()) fail(p.where, "expected a list, got " + shown(p.value));
-            v.kind = FieldKind::List;
-            for (const json& e : p.value) v.list.push_back(resolveOne(f.elementKind, f, e, p.where));
-        } else {
-            v = resolveOne(f.kind, f, p.value, p.where);
-        }
-        f.set(p.component, v);
-    }
+    void resolve(PendingRef& p) { p.field->set(p.component, value(*p.field, p.value, p.where)); }
 
     World& m_world;
     std::string m_file;
     std::vector<PendingRef> m_pending;
+    /// Every component built, for the whole-component checks at the end.
+    struct Built {
+        Component* component;
+        const ComponentType* type;
+        std::string where;  // "Ring#Shoot"
+    };
+    std::vector<Built> m_built;
     std::vector<Object*> m_created;
     std::vector<Object*>* m_roots = nullptr;
 

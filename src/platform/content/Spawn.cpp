@@ -47,7 +47,7 @@ void remap(FieldValue& v, const CopyMaps& maps) {
     } else if (v.kind == FieldKind::Event) {
         for (EventBinding& b : v.event)
             if (auto it = maps.components.find(b.target.get()); it != maps.components.end()) b.target = Ref<Component>(it->second);
-    } else if (v.kind == FieldKind::List) {
+    } else if (v.kind == FieldKind::List || v.kind == FieldKind::Record) {
         for (FieldValue& e : v.list) remap(e, maps);
     }
 }

@@ -47,6 +47,16 @@ bool plain(FieldKind kind, const json& v, FieldValue& out, std::string& err) {
     case FieldKind::Vec3: return ValueParse::vec3(v, out.v, err);
     case FieldKind::Quat: return ValueParse::rotation(v, out.q, err);
     case FieldKind::Color: return ValueParse::color(v, out.c, err);
+    case FieldKind::Any:
+        // The JSON shape says what it is; whoever uses the value checks that the kind fits.
+        if (v.is_boolean()) return plain(FieldKind::Bool, v, out, err);
+        if (v.is_number()) return plain(FieldKind::Float, v, out, err);
+        if (v.is_array() && v.size() == 3) return plain(FieldKind::Vec3, v, out, err);
+        if (v.is_array() && v.size() == 4) return plain(FieldKind::Color, v, out, err);
+        if (v.is_string() && v.get<std::string>().starts_with('#')) return plain(FieldKind::Color, v, out, err);
+        if (v.is_string()) return plain(FieldKind::String, v, out, err);
+        err = "expected a number, true/false, [x, y, z], a colour or a text";
+        return false;
     default: err = "expected a reference"; return false;
     }
 }
