@@ -1,10 +1,12 @@
 #include "app/Systems.h"
 
 #include "app/App.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/World.h"
 
 void installSystems(App& app) {
     World& world = app.world();
     (void)world;
     // One line per room, in the order their seams run within a frame.
+    world.ownSystem(std::make_unique<AnimationSystem>());
 }
