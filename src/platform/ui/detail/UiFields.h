@@ -1,0 +1,83 @@
+#pragma once
+// Inside the UI room: registry fields for the toolkit's 2-vectors and named choices.
+// A 2-vector is a 3-vector field in files and on the console ([x, y, 0]; z is ignored), and a named
+// choice is a string field; an unknown name keeps the current value and logs one line.
+
+#include <string>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+
+namespace UiFields {
+
+inline FieldValue vec2Value(Vec2 v) {
+    FieldValue out;
+    out.kind = FieldKind::Vec3;
+    out.v = {v.x, v.y, 0};
+    return out;
+}
+
+/// A plain Vec2 member.
+template <class C>
+FieldInfo vec2(std::string name, Vec2 C::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Vec3;
+    f.set = [member](Component* c, const FieldValue& v) { static_cast<C*>(c)->*member = {v.v.x, v.v.y}; };
+    f.get = [member](const Component* c) { return vec2Value(static_cast<const C*>(c)->*member); };
+    return f;
+}
+
+/// A Vec2 behind accessors.
+template <class C>
+FieldInfo vec2(std::string name, Vec2 (C::*getter)() const, void (C::*setter)(Vec2)) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Vec3;
+    f.set = [setter](Component* c, const FieldValue& v) { (static_cast<C*>(c)->*setter)({v.v.x, v.v.y}); };
+    f.get = [getter](const Component* c) { return vec2Value((static_cast<const C*>(c)->*getter)()); };
+    return f;
+}
+
+template <class E>
+struct Choice {
+    const char* name;
+    E value;
+};
+
+template <class E, size_t N>
+const char* nameOf(const Choice<E> (&table)[N], E value) {
+    for (const Choice<E>& c : table)
+        if (c.value == value) return c.name;
+    return table[0].name;
+}
+
+/// An enum member set by name from `table` (which must outlive the registry: a static array).
+template <class C, class E, size_t N>
+FieldInfo choice(std::string name, E C::*member, const Choice<E> (&table)[N]) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldKind::String;
+    f.set = [member, &table, name](Component* c, const FieldValue& v) {
+        for (const Choice<E>& ch : table)
+            if (v.s == ch.name) {
+                static_cast<C*>(c)->*member = ch.value;
+                return;
+            }
+        std::string expected;
+        for (const Choice<E>& ch : table) expected += (expected.empty() ? "" : ", ") + std::string(ch.name);
+        const char* cls = c->type() ? c->type()->name.c_str() : "?";
+        Log::line("ui: " + c->object().path() + "#" + cls + "." + name + ": unknown value \"" + v.s + "\" (expected one of " +
+                  expected + "); kept \"" + nameOf(table, static_cast<C*>(c)->*member) + "\"");
+    };
+    f.get = [member, &table](const Component* c) {
+        FieldValue out;
+        out.kind = FieldKind::String;
+        out.s = nameOf(table, static_cast<const C*>(c)->*member);
+        return out;
+    };
+    return f;
+}
+
+}  // namespace UiFields
