@@ -1,0 +1,31 @@
+#pragma once
+// The audio room in the frame: owns the mixer and the sound output of a world, and keeps a silent
+// output's voices moving with the frames (so headless sounds end when they would with speakers).
+//
+// Install once per world: world.ownSystem(std::make_unique<AudioSystem>(desc)); headless runs pass
+// desc.silent = true so their timing is the frame clock's, not the sound card's.
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/World.h"
+
+class AudioSystem : public System {
+public:
+    /// Opens the output (falling back to the silent one) and renders the sound library: the effects
+    /// at once, the music on a background thread.
+    explicit AudioSystem(const AudioDeviceDesc& desc = {});
+    ~AudioSystem() override;
+
+    /// The world's audio system, or nullptr when none is installed.
+    static AudioSystem* of(const World& world) { return world.system<AudioSystem>(); }
+
+    Mixer& mixer() { return m_mixer; }
+    AudioDevice& device() { return m_device; }
+
+    /// Advances the silent output by the frame's unscaled time: sound does not stop with the time scale.
+    void animate(World& world, float dt) override;
+
+private:
+    Mixer m_mixer;          // declared first: the device pulling from it is closed before it goes
+    AudioDevice m_device;
+};
