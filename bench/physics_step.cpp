@@ -13,7 +13,12 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 
@@ -197,6 +202,64 @@ void BM_PhysicsStepAtRest(benchmark::State& state) {
     state.counters["asleep"] = scene.world.isSleeping(scene.ring) ? 1 : 0;
 }
 BENCHMARK(BM_PhysicsStepAtRest)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+/// The same scene as objects and components: one frame of 0.02 s is one physics step with the
+/// system's transform sync, pose write-back and callbacks, the ring thrown again every 2.5 s.
+void BM_PhysicsSystemFrame(benchmark::State& state) {
+    Log::setEcho(false);
+    World world;
+    world.ownSystem(std::make_unique<PhysicsSystem>());
+    Object* floor = world.createObject("Floor");
+    floor->setPosition({0, -0.5f, 0});
+    floor->add<BoxCollider>()->size = {100, 1, 100};
+    std::vector<Vec3> bottle = bottlePoints();
+    for (int i = 0; i < 15; ++i) {
+        Object* b = world.createObject("Bottle");
+        b->setPosition({float(i % 5 - 2) * 1.1f, 0, 7 + float(i / 5) * 1.2f});
+        b->add<HullCollider>()->points = bottle;
+        Object* t = world.createObject("Score", b);
+        t->setLocalPosition({0, 0.9f, 0});
+        auto* score = t->add<SphereCollider>();
+        score->isTrigger = true;
+        score->radius = 0.6f;
+    }
+    Object* ring = world.createObject("Ring");
+    auto* rb = ring->add<RigidBody>();
+    rb->mass = 0.474f;
+    rb->drag = 0.4f;
+    ring->add<TorusCollider>();
+    Object* sensor = world.createObject("RingEnter", ring);
+    auto* s = sensor->add<SphereCollider>();
+    s->isTrigger = true;
+    s->radius = 0.15f;
+    uint64_t rng = 99;
+    auto draw = [&](float lo, float hi) {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * float(rng >> 40) / float(1 << 24);
+    };
+    int frame = 0;
+    Bucket frames;
+    frames.us.reserve(1 << 14);
+    for (auto _ : state) {
+        if (frame++ % 125 == 0) {
+            rb->setKinematic(true);
+            ring->setPosition({draw(-0.5f, 0.5f), 0.2f, 0});
+            ring->setRotation({});
+            rb->setKinematic(false);
+            float z = draw(4.6f, 6.2f);
+            float force = std::clamp(z, 6.5f, 13.0f), max = std::clamp(z * (4 + z) / 2, 15.0f, 37.0f);
+            rb->addRelativeForce({0, max / 1.4f * 15, max * force});
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        world.frame(0.02f);
+        auto t1 = std::chrono::steady_clock::now();
+        double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        state.SetIterationTime(us * 1e-6);
+        frames.us.push_back(us);
+    }
+    frames.counters(state, "frame");
+}
+BENCHMARK(BM_PhysicsSystemFrame)->UseManualTime()->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

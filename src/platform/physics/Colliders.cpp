@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
@@ -9,15 +10,19 @@
 
 namespace {
 
+/// Word by word: it runs for every collider at every step.
 struct KeyHash {
     uint64_t h = 1469598103934665603ull;
-    KeyHash& add(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    KeyHash& word(uint32_t w) {
+        h = (h ^ w) * 1099511628211ull;
         return *this;
     }
-    KeyHash& add(float v) { return add(&v, sizeof v); }
-    KeyHash& add(int v) { return add(&v, sizeof v); }
+    KeyHash& add(float v) {
+        uint32_t w;
+        std::memcpy(&w, &v, sizeof w);
+        return word(w);
+    }
+    KeyHash& add(int v) { return word(uint32_t(v)); }
     KeyHash& add(Vec3 v) { return add(v.x).add(v.y).add(v.z); }
 };
 
@@ -85,9 +90,15 @@ ShapeDesc HullCollider::shape(Vec3 s) const {
     return ShapeDesc::hull(std::move(pts));
 }
 uint64_t HullCollider::shapeKey() const {
+    if (m_keyed && m_keyedPoints.size() == points.size() &&
+        (points.empty() || std::memcmp(points.data(), m_keyedPoints.data(), points.size() * sizeof(Vec3)) == 0))
+        return m_key;
     KeyHash k;
     for (Vec3 p : points) k.add(p);
-    return k.h;
+    m_keyedPoints = points;
+    m_key = k.h;
+    m_keyed = true;
+    return m_key;
 }
 
 ShapeDesc TorusCollider::shape(Vec3 s) const {

@@ -77,6 +77,12 @@ public:
     std::vector<Vec3> points;
     ShapeDesc shape(Vec3 scale) const override;
     uint64_t shapeKey() const override;
+
+private:
+    // The points the key was last taken from: comparing is cheaper than hashing them every step.
+    mutable std::vector<Vec3> m_keyedPoints;
+    mutable uint64_t m_key = 0;
+    mutable bool m_keyed = false;
 };
 
 /// A ring around the object's y axis: `segments` capsules along the major circle, with the inertia

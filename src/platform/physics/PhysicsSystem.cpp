@@ -66,6 +66,7 @@ void PhysicsSystem::add(RigidBody& rb) {
     m_bodies[slot].rb = &rb;
     m_bodies[slot].live = true;
     rb.m_entry = slot;
+    ++m_bodyStamp;
     syncBody(m_bodies[slot], true);
 }
 
@@ -82,6 +83,7 @@ void PhysicsSystem::remove(RigidBody& rb) {
     e = BodyEntry{};
     rb.m_entry = kNone;
     m_freeBodies.push_back(slot);
+    ++m_bodyStamp;
 }
 
 void PhysicsSystem::add(Collider& c) {
@@ -100,6 +102,7 @@ void PhysicsSystem::add(Collider& c) {
     e.object = ObjectRef(&c.object());
     e.id = {};
     e.owner = kNone;
+    e.ownerStamp = 0;
     e.key = 0;
     c.m_entry = slot;
     // Made at the next sync: the object's rigid body may not be registered yet.
@@ -210,19 +213,25 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     Collider& c = *e.collider;
     Object& o = c.object();
 
-    // The nearest registered rigid body on the object or above it owns the collider.
-    uint32_t owner = kNone;
-    Object* bodyObject = nullptr;
-    for (Object* p = &o; p && owner == kNone; p = p->parent())
-        for (const auto& comp : p->components()) {
-            auto* rb = dynamic_cast<RigidBody*>(comp.get());
-            if (rb && rb->m_system == this && rb->m_entry != kNone) {
-                owner = rb->m_entry;
-                bodyObject = p;
-                break;
+    // The nearest registered rigid body on the object or above it owns the collider; looked up
+    // again only when bodies came or went or the object moved (a new parent moves it).
+    uint32_t owner = e.owner;
+    if (e.ownerStamp != m_bodyStamp || e.ownerVersion != o.transformVersion()) {
+        owner = kNone;
+        for (Object* p = &o; p && owner == kNone; p = p->parent())
+            for (const auto& comp : p->components()) {
+                auto* rb = dynamic_cast<RigidBody*>(comp.get());
+                if (rb && rb->m_system == this && rb->m_entry != kNone) {
+                    owner = rb->m_entry;
+                    break;
+                }
             }
-        }
+        e.owner = owner;
+        e.ownerStamp = m_bodyStamp;
+        e.ownerVersion = o.transformVersion();
+    }
     BodyEntry* body = owner != kNone ? &m_bodies[owner] : nullptr;
+    Object* bodyObject = body ? &body->rb->object() : nullptr;
     if (body && !m_physics.valid(body->id)) syncBody(*body, true);
 
     Vec3 s = o.lossyScale();
@@ -248,7 +257,6 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         d.restitution = c.bounciness;
         d.userId = userOf(slot, e.generation);
         e.id = m_physics.createCollider(d);
-        e.owner = owner;
         e.key = key;
         e.local = pose;
         e.version = o.transformVersion();

@@ -68,6 +68,8 @@ private:
         ObjectRef object;              // kept while retired, so its last pairs can still be reported
         ColliderId id;
         uint32_t owner = 0xffffffffu;  // body entry, or none for a static collider
+        uint64_t ownerStamp = 0;       // m_bodyStamp when `owner` was looked up
+        uint64_t ownerVersion = 0;     // the object's transform version then (a new parent bumps it)
         uint32_t generation = 1;
         uint64_t version = 0, key = 0;
         Pose local;
@@ -91,6 +93,7 @@ private:
     std::vector<ColliderEntry> m_colliders;
     std::vector<uint32_t> m_freeBodies, m_freeColliders, m_retired;
     std::vector<PhysicsEvent> m_delivering;
+    uint64_t m_bodyStamp = 1;  // grows whenever a rigid body joins or leaves
     ObjectRef m_pressed;
     Vec2 m_lastPointer{};
 };
