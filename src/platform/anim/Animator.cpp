@@ -78,11 +78,14 @@ void writePose(Animator& a, AnimatorRuntime& rt, const detail::AnimClipRt& clip)
     const uint32_t epoch = rt.epoch;
     float v[4];
     for (uint32_t i = clip.track0; i < clip.track0 + clip.trackCount; ++i) {
-        const detail::AnimTrack& t = rt.tracks[i];
+        detail::AnimTrack& t = rt.tracks[i];
+        if (t.gone) continue;
         detail::sampleKeys(&rt.keys[t.key0], t.keyCount, rt.time, v);
-        if (!detail::writeTarget(t.target, v))
-            Log::once(where(a) + ": clip \"" + clip.name + "\" curve " + std::to_string(t.curve) +
-                      ": its target is gone; the curve is skipped");
+        if (!detail::writeTarget(t.target, v)) {
+            t.gone = true;
+            Log::line(where(a) + ": clip \"" + clip.name + "\" curve " + std::to_string(t.curve) +
+                      ": its target was destroyed; the curve is skipped");
+        }
         // Showing or hiding an object runs hooks, and a hook may restart this animator.
         if (rt.epoch != epoch) return;
     }
@@ -118,7 +121,8 @@ void advance(Animator& a, AnimatorRuntime& rt, float dt) {
 
     const uint32_t epoch = rt.epoch;
     if (moved || !rt.posed) writePose(a, rt, clip);
-    if (rt.epoch != epoch || clip.eventCount == 0) return;
+    // A curve may have hidden the animator's own object: then, as for any hook, nothing more runs.
+    if (rt.epoch != epoch || clip.eventCount == 0 || !a.isActiveAndEnabled() || a.destroyed()) return;
 
     if (passes > kMaxPassesPerUpdate) {
         Log::once(where(a) + ": clip \"" + clip.name + "\" loops " + std::to_string(passes) +

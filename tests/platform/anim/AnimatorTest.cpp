@@ -315,3 +315,16 @@ TEST_F(AnimatorTest, CodeBuiltAnimatorsReportFaultsOnceAndPlayTheRest) {
     EXPECT_TRUE(Log::contains("anim: Coded#Animator.clips[0].curves[0].target: target \"Missing.position\": no child"));
     EXPECT_EQ(a->currentState(), "Grow");
 }
+
+TEST_F(AnimatorTest, DestroyedTargetsAreSkippedWithOneLine) {
+    loadText(single(R"({"type": "Animator", "states": [{"name": "S", "clip": "S", "loop": true}],
+        "clips": [{"name": "S", "length": 1, "curves": [
+          {"target": "C.position.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+          {"target": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}]})"));
+    frames(3);
+    world->find("P/C")->destroy();
+    frames(30);
+    EXPECT_NEAR(world->find("P")->localPosition().y, 33.0f / 60, 1e-4f);  // the other curve plays on
+    const auto tail = Log::tail();
+    EXPECT_EQ(std::count_if(tail.begin(), tail.end(), [](const std::string& l) { return l.find("target was destroyed") != std::string::npos; }), 1);
+}

@@ -51,6 +51,7 @@ struct AnimTrack {
     AnimTarget target;
     uint32_t key0 = 0, keyCount = 0;
     uint32_t curve = 0;  ///< index in the clip's designer curves, for messages
+    bool gone = false;   ///< its target was destroyed; skipped until the next rebuild
 };
 struct AnimEventRt {
     float time = 0;
