@@ -86,7 +86,6 @@ ShapeDesc HullCollider::shape(Vec3 s) const {
     std::vector<Vec3> pts;
     pts.reserve(points.size());
     for (Vec3 p : points) pts.push_back(scale(p, s));
-    if (pts.empty()) Log::once("physics: " + object().path() + "#HullCollider.points: no points; the hull is a tiny sphere");
     return ShapeDesc::hull(std::move(pts));
 }
 uint64_t HullCollider::shapeKey() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -172,6 +173,7 @@ void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
         d.sleepLinear = rb.sleepThreshold;
         d.sleepAngular = rb.sleepAngularThreshold;
         d.userId = userOf(uint32_t(&e - m_bodies.data()), 0);
+        d.name = o.path() + "#RigidBody";
         e.id = m_physics.createBody(d);
         e.version = o.transformVersion();
         e.mass = rb.mass;
@@ -256,6 +258,7 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         d.friction = c.friction;
         d.restitution = c.bounciness;
         d.userId = userOf(slot, e.generation);
+        d.name = o.path() + "#" + (c.type() ? c.type()->name : std::string("Collider"));
         e.id = m_physics.createCollider(d);
         e.key = key;
         e.local = pose;

@@ -17,29 +17,29 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 /// A pose from the caller: non-finite parts are logged and replaced so Bullet never sees a NaN.
-btTransform safePose(Vec3 p, Quat q, const char* where) {
+btTransform safePose(Vec3 p, Quat q, const std::string& where) {
     if (!finite(p)) {
-        Log::line(std::string("physics: ") + where + ": position is not finite; using the origin");
+        Log::line("physics: " + where + ": position is not finite; using the origin");
         p = {};
     }
     if (!finite(q) || dot(q, q) < 1e-12f) {
-        Log::line(std::string("physics: ") + where + ": rotation is not a valid quaternion; using no rotation");
+        Log::line("physics: " + where + ": rotation is not a valid quaternion; using no rotation");
         q = {};
     }
     return transform(p, q);
 }
 
-float clampUnit(float v, const char* what) {
+float clampUnit(float v, const std::string& who, const char* what) {
     if (std::isfinite(v) && v >= 0 && v <= 1) return v;
     float c = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-    Log::line(std::string("physics: ") + what + " must be within 0..1, got " + std::to_string(v) + "; using " +
+    Log::line("physics: " + who + ": " + what + " must be within 0..1, got " + std::to_string(v) + "; using " +
               std::to_string(c));
     return c;
 }
 
-float positiveMass(float m) {
+float positiveMass(float m, const std::string& who) {
     if (std::isfinite(m) && m > 0) return m;
-    Log::line("physics: body mass must be positive, got " + std::to_string(m) + "; using 1");
+    Log::line("physics: " + who + ": mass must be positive, got " + std::to_string(m) + "; using 1");
     return 1;
 }
 
@@ -328,7 +328,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     }
     BodyRec& b = m->bodies[slot];
     b.alive = true;
-    b.mass = positiveMass(desc.mass);
+    b.who = describe("body", desc.name, desc.userId);
+    b.mass = positiveMass(desc.mass, b.who);
     b.kinematic = desc.kinematic;
     b.useGravity = desc.useGravity;
     b.enabled = desc.enabled;
@@ -339,9 +340,9 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.childCollider.clear();
     b.shape = std::make_unique<btCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.shape.get(), btVector3(0.1f, 0.1f, 0.1f) * b.mass);
-    info.m_startWorldTransform = safePose(desc.position, desc.rotation, "createBody");
-    info.m_linearDamping = clampUnit(desc.linearDamping, "body linear damping");
-    info.m_angularDamping = clampUnit(desc.angularDamping, "body angular damping");
+    info.m_startWorldTransform = safePose(desc.position, desc.rotation, b.who);
+    info.m_linearDamping = clampUnit(desc.linearDamping, b.who, "linear damping");
+    info.m_angularDamping = clampUnit(desc.angularDamping, b.who, "angular damping");
     info.m_linearSleepingThreshold = std::max(0.0f, desc.sleepLinear);
     info.m_angularSleepingThreshold = std::max(0.0f, desc.sleepAngular);
     b.rb = std::make_unique<btRigidBody>(info);
@@ -399,14 +400,14 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     if (!b) return staleId("setPose");
     if (!b->kinematic) return teleport(id, position, rotation);
     b->kinFrom = b->rb->getWorldTransform();
-    b->kinTo = safePose(position, rotation, "setPose");
+    b->kinTo = safePose(position, rotation, b->who + ": setPose");
     b->kinMoving = true;
 }
 
 void PhysicsWorld::teleport(BodyId id, Vec3 position, Quat rotation) {
     BodyRec* b = m->body(id);
     if (!b) return staleId("teleport");
-    btTransform t = safePose(position, rotation, "teleport");
+    btTransform t = safePose(position, rotation, b->who + ": teleport");
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->kinFrom = b->kinTo = t;
@@ -453,7 +454,7 @@ float PhysicsWorld::mass(BodyId id) const {
 void PhysicsWorld::setMass(BodyId id, float mass) {
     BodyRec* b = m->body(id);
     if (!b) return staleId("setMass");
-    float scale = positiveMass(mass) / b->mass;
+    float scale = positiveMass(mass, b->who) / b->mass;
     b->mass *= scale;
     b->inertia *= scale;
     if (b->inWorld && !b->kinematic) {
@@ -481,7 +482,7 @@ void PhysicsWorld::setUseGravity(BodyId id, bool use) {
 void PhysicsWorld::setDamping(BodyId id, float linear, float angular) {
     BodyRec* b = m->body(id);
     if (!b) return staleId("setDamping");
-    b->rb->setDamping(clampUnit(linear, "body linear damping"), clampUnit(angular, "body angular damping"));
+    b->rb->setDamping(clampUnit(linear, b->who, "linear damping"), clampUnit(angular, b->who, "angular damping"));
 }
 
 void PhysicsWorld::setSleepThresholds(BodyId id, float linear, float angular) {
@@ -551,7 +552,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     if (desc.body) {
         owner = m->body(desc.body);
         if (!owner) {
-            Log::line("physics: collider " + std::to_string(desc.userId) +
+            Log::line("physics: " + describe("collider", desc.name, desc.userId) +
                       ": its body is stale or was never created; the collider is not made");
             return {};
         }
@@ -566,12 +567,13 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     }
     ColliderRec& c = m->colliders[slot];
     c.alive = true;
-    c.shapes = buildShapes(desc.shape, desc.userId);
+    c.who = describe("collider", desc.name, desc.userId);
+    c.shapes = buildShapes(desc.shape, c.who);
     c.body = owner ? desc.body.index : kNone;
-    c.frame = safePose(desc.position, desc.rotation, "createCollider");
+    c.frame = safePose(desc.position, desc.rotation, c.who);
     c.layer = desc.layer;
     if (desc.layer < 0 || desc.layer > 31) {
-        Log::line("physics: collider " + std::to_string(desc.userId) + ": layer must be 0..31, got " +
+        Log::line("physics: " + c.who + ": layer must be 0..31, got " +
                   std::to_string(desc.layer) + "; using 0");
         c.layer = 0;
     }
@@ -579,7 +581,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     c.enabled = desc.enabled;
     c.inWorld = false;
     c.friction = std::isfinite(desc.friction) ? std::max(0.0f, desc.friction) : 0.5f;
-    c.restitution = clampUnit(desc.restitution, "collider restitution");
+    c.restitution = clampUnit(desc.restitution, c.who, "restitution");
     c.user = desc.userId;
 
     if (!owner || c.trigger) {
@@ -651,7 +653,7 @@ bool PhysicsWorld::colliderEnabled(ColliderId id) const {
 void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) {
     ColliderRec* c = m->collider(id);
     if (!c) return staleId("setColliderPose");
-    c->frame = safePose(position, rotation, "setColliderPose");
+    c->frame = safePose(position, rotation, c->who + ": setColliderPose");
     if (c->body != kNone) {
         if (c->trigger)
             m->placeAttachedTriggers(m->bodies[c->body]);
@@ -685,7 +687,7 @@ void PhysicsWorld::setColliderMaterial(ColliderId id, float friction, float rest
     ColliderRec* c = m->collider(id);
     if (!c) return staleId("setColliderMaterial");
     c->friction = std::isfinite(friction) ? std::max(0.0f, friction) : 0.5f;
-    c->restitution = clampUnit(restitution, "collider restitution");
+    c->restitution = clampUnit(restitution, c->who, "restitution");
     if (c->object) {
         c->object->setFriction(c->friction);
         c->object->setRestitution(c->restitution);
@@ -696,7 +698,7 @@ void PhysicsWorld::setColliderLayer(ColliderId id, int layer) {
     ColliderRec* c = m->collider(id);
     if (!c) return staleId("setColliderLayer");
     if (layer < 0 || layer > 31) {
-        Log::line("physics: collider " + std::to_string(c->user) + ": layer must be 0..31, got " +
+        Log::line("physics: " + c->who + ": layer must be 0..31, got " +
                   std::to_string(layer) + "; unchanged");
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -71,6 +72,7 @@ struct BodyDesc {
     Vec3 velocity{}, angularVelocity{};  ///< Initial, m/s and rad/s (world).
     uint64_t userId = 0;               ///< The caller's handle for the body (e.g. an object id).
     bool enabled = true;               ///< A disabled body and its colliders are out of the world.
+    std::string name;                  ///< Names the body in log lines (empty: its user id).
 };
 
 struct ColliderDesc {
@@ -89,6 +91,7 @@ struct ColliderDesc {
     float friction = 0.5f;             ///< Combined with the other collider's by the average.
     float restitution = 0;             ///< Bounciness 0..1, combined by the average.
     uint64_t userId = 0;               ///< Reported in events and ray hits.
+    std::string name;                  ///< Names the collider in log lines (empty: its user id).
 };
 
 struct WorldDesc {

@@ -81,9 +81,9 @@ const char* kindName(ShapeKind k) {
 }
 
 /// A positive, finite length; anything else is logged and replaced by the smallest size.
-float size(float v, uint64_t user, ShapeKind kind, const char* field) {
+float size(float v, const std::string& who, ShapeKind kind, const char* field) {
     if (std::isfinite(v) && v >= kMinSize) return v;
-    Log::line("physics: collider " + std::to_string(user) + ": " + kindName(kind) + "." + field +
+    Log::line("physics: " + who + ": " + kindName(kind) + "." + field +
               " must be a positive number, got " + std::to_string(v) + "; using " + std::to_string(kMinSize));
     return kMinSize;
 }
@@ -109,30 +109,30 @@ void place(ShapeSet& set, btCollisionShape* leaf, const btTransform& pose) {
     set.poses.push_back(pose);
 }
 
-void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_t user, bool nested) {
+void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, const std::string& who, bool nested) {
     Vec3 center = finite(d.center) ? d.center : Vec3{};
     btTransform pose = parent * transform(center, d.rotation);
     MassPart part;
     part.pose = pose;
     switch (d.kind) {
         case ShapeKind::Box: {
-            Vec3 h{size(d.halfExtents.x, user, d.kind, "halfExtents.x"), size(d.halfExtents.y, user, d.kind, "halfExtents.y"),
-                   size(d.halfExtents.z, user, d.kind, "halfExtents.z")};
+            Vec3 h{size(d.halfExtents.x, who, d.kind, "halfExtents.x"), size(d.halfExtents.y, who, d.kind, "halfExtents.y"),
+                   size(d.halfExtents.z, who, d.kind, "halfExtents.z")};
             place(set, add(set, new btBoxShape(bt(h))), pose);
             part.volume = 8 * h.x * h.y * h.z;
             part.inertia = btVector3(h.y * h.y + h.z * h.z, h.x * h.x + h.z * h.z, h.x * h.x + h.y * h.y) / 3;
             break;
         }
         case ShapeKind::Sphere: {
-            float r = size(d.radius, user, d.kind, "radius");
+            float r = size(d.radius, who, d.kind, "radius");
             place(set, add(set, new btSphereShape(r)), pose);
             part.volume = 4.0f / 3.0f * kPi * r * r * r;
             part.inertia = btVector3(1, 1, 1) * (0.4f * r * r);
             break;
         }
         case ShapeKind::Capsule: {
-            float r = size(d.radius, user, d.kind, "radius");
-            float h = size(d.height, user, d.kind, "height");
+            float r = size(d.radius, who, d.kind, "radius");
+            float h = size(d.height, who, d.kind, "height");
             float len = std::max(0.0f, h - 2 * r);  // between the two sphere centres
             btCollisionShape* s = d.axis == Axis::X   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, len))
                                   : d.axis == Axis::Z ? static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, len))
@@ -146,8 +146,8 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
             break;
         }
         case ShapeKind::Cylinder: {
-            float r = size(d.radius, user, d.kind, "radius");
-            float h = size(d.height, user, d.kind, "height");
+            float r = size(d.radius, who, d.kind, "radius");
+            float h = size(d.height, who, d.kind, "height");
             btCollisionShape* s = d.axis == Axis::X   ? static_cast<btCollisionShape*>(new btCylinderShapeX({h / 2, r, r}))
                                   : d.axis == Axis::Z ? static_cast<btCollisionShape*>(new btCylinderShapeZ({r, r, h / 2}))
                                                       : new btCylinderShape({r, h / 2, r});
@@ -167,7 +167,7 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
                 hi.setMax(bt(p));
             }
             if (xyz.empty()) {
-                Log::line("physics: collider " + std::to_string(user) + ": hull.points is empty; using a sphere of radius " +
+                Log::line("physics: " + who + ": hull.points is empty; using a sphere of radius " +
                           std::to_string(kMinSize));
                 place(set, add(set, new btSphereShape(kMinSize)), pose);
                 part.volume = kMinSize * kMinSize * kMinSize;
@@ -195,11 +195,11 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
             break;
         }
         case ShapeKind::Torus: {
-            float major = size(d.majorRadius, user, d.kind, "majorRadius");
-            float tube = size(d.tubeRadius, user, d.kind, "tubeRadius");
+            float major = size(d.majorRadius, who, d.kind, "majorRadius");
+            float tube = size(d.tubeRadius, who, d.kind, "tubeRadius");
             int n = std::clamp(d.segments, 3, 64);
             if (n != d.segments)
-                Log::line("physics: collider " + std::to_string(user) + ": torus.segments must be 3..64, got " +
+                Log::line("physics: " + who + ": torus.segments must be 3..64, got " +
                           std::to_string(d.segments) + "; using " + std::to_string(n));
             // Capsules along the chords of the major circle, tips meeting at its points: the hole
             // stays open, so the ring can really drop over a bottle neck.
@@ -221,11 +221,11 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
         }
         case ShapeKind::Compound: {
             if (nested) {
-                Log::line("physics: collider " + std::to_string(user) +
+                Log::line("physics: " + who +
                           ": a compound inside a compound is not supported; its parts are skipped");
                 return;
             }
-            for (const ShapeDesc& child : d.children) build(set, child, pose, user, true);
+            for (const ShapeDesc& child : d.children) build(set, child, pose, who, true);
             return;
         }
     }
@@ -234,8 +234,12 @@ void build(ShapeSet& set, const ShapeDesc& d, const btTransform& parent, uint64_
 
 }  // namespace
 
-ShapeSet physics_detail::buildShapes(const ShapeDesc& desc, uint64_t user) {
+ShapeSet physics_detail::buildShapes(const ShapeDesc& desc, const std::string& who) {
     ShapeSet set;
-    build(set, desc, btTransform::getIdentity(), user, false);
+    build(set, desc, btTransform::getIdentity(), who, false);
     return set;
+}
+
+std::string physics_detail::describe(const char* what, const std::string& name, uint64_t user) {
+    return name.empty() ? std::string(what) + " " + std::to_string(user) : name;
 }

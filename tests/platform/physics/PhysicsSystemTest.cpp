@@ -253,12 +253,14 @@ TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
       {"name": "Ring", "position": [0.9, 4, 0], "components": [
         {"type": "RigidBody", "mass": 0.474, "drag": 0.4, "isKinematic": false},
         {"type": "TorusCollider", "majorRadius": 0.9, "tubeRadius": 0.12, "bounciness": 0.1}]},
-      {"name": "Wind", "components": [{"type": "BoxCollider", "isTrigger": true, "enabled": false}]}
+      {"name": "Wind", "components": [{"type": "BoxCollider", "isTrigger": true, "enabled": false}]},
+      {"name": "Bad", "position": [5, 1, 0], "components": [{"type": "SphereCollider", "radius": -1}]}
     ]})");
     frames(90);
     EXPECT_GE(world->find("Bottle")->get<PhysicsHits>()->contactBegin, 1);  // the ring's tube landed on the bottle's top
     EXPECT_FALSE(world->find("Wind")->get<BoxCollider>()->enabled());
     EXPECT_NEAR(world->find("Ring")->get<RigidBody>()->mass, 0.474f, 1e-6f);
+    EXPECT_TRUE(Log::contains("physics: Bad#SphereCollider: sphere.radius must be a positive number"));
 }
 
 REGISTER_COMPONENT(PhysicsHits);

@@ -511,7 +511,7 @@ TEST(PhysicsWorldInput, BadValuesAreLoggedAndRepaired) {
     EXPECT_TRUE(w.valid(w.createCollider(cd)));
     cd.shape = ShapeDesc::hull({});
     EXPECT_TRUE(w.valid(w.createCollider(cd)));
-    EXPECT_TRUE(Log::contains("body mass must be positive"));
+    EXPECT_TRUE(Log::contains("mass must be positive"));
     EXPECT_TRUE(Log::contains("sphere.radius must be a positive number"));
     EXPECT_TRUE(Log::contains("layer must be 0..31, got 40"));
     EXPECT_TRUE(Log::contains("hull.points is empty"));

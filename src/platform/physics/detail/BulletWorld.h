@@ -61,6 +61,7 @@ struct ColliderRec {
     bool trigger = false, enabled = true, inWorld = false;
     float friction = 0.5f, restitution = 0;
     uint64_t user = 0;
+    std::string who;  // "Ring#TorusCollider", for log lines
 };
 
 struct BodyRec {
@@ -78,6 +79,7 @@ struct BodyRec {
     btTransform kinFrom = btTransform::getIdentity(), kinTo = btTransform::getIdentity();
     bool kinMoving = false;
     uint64_t user = 0;
+    std::string who;  // "Ring#RigidBody", for log lines
 };
 
 /// A pair of colliders found touching; keyA < keyB.
@@ -102,7 +104,9 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
                       const btCollisionObjectWrapper* w1, int part1, int index1);
 
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
-ShapeSet buildShapes(const ShapeDesc& desc, uint64_t user);
+ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);
+/// The name given, or "collider USERID", as log lines name it.
+std::string describe(const char* what, const std::string& name, uint64_t user);
 
 }  // namespace physics_detail
 
