@@ -120,7 +120,8 @@ void renderPad(Canvas& c) {
     for (int i = 0; i < n; ++i) {
         float rise = i < attack ? 0.5f - 0.5f * std::cos(3.14159265f * static_cast<float>(i) / attack) : 1.0f;
         if (i >= hold) fade *= releaseK;
-        env[size_t(i)] = rise * fade * 0.08f;
+        float end = std::min(1.0f, static_cast<float>(n - 1 - i) / (0.1f * kAudioRate));
+        env[size_t(i)] = rise * fade * end * 0.08f;
     }
     // Bars with the same chord sound the same; render each chord once.
     std::vector<const Chord*> done;

@@ -14,6 +14,8 @@ std::vector<float> hitEnvelope(int n, float rise, float fall) {
         r *= riseK;
         f *= fallK;
     }
+    const int tail = std::min(n, kAudioRate / 100);
+    for (int i = 0; i < tail; ++i) env[size_t(n - 1 - i)] *= static_cast<float>(i) / static_cast<float>(tail);
     return env;
 }
 

@@ -102,7 +102,8 @@ struct Wavetable {
     static uint32_t increment(float hz) { return static_cast<uint32_t>(static_cast<double>(hz) / kAudioRate * 4294967296.0); }
 };
 
-/// Rise-then-fall amplitude of a hit: (1 - e^(-t/rise)) e^(-t/fall), `n` frames, by recurrence.
+/// Rise-then-fall amplitude of a hit: (1 - e^(-t/rise)) e^(-t/fall), `n` frames, by recurrence. The
+/// last 10 ms fall linearly to zero, so a block cut there ends without a click.
 std::vector<float> hitEnvelope(int n, float rise, float fall);
 
 /// A stereo buffer being drawn into; `wrap` makes writes past the end land at the start (loops).
