@@ -99,6 +99,17 @@ inline Quat quat(const btQuaternion& q) { return {float(q.x()), float(q.y()), fl
 inline btTransform transform(Vec3 p, Quat q) { return btTransform(bt(q.normalized()), bt(p)); }
 inline uint64_t packKey(uint32_t index, uint32_t generation) { return (uint64_t(index) << 32) | generation; }
 
+bool isFinite(Vec3 v);
+bool isFinite(Quat q);
+/// A pose from the caller: non-finite parts are logged and replaced so Bullet never sees a NaN.
+btTransform safePose(Vec3 p, Quat q, const std::string& where);
+/// A value within 0..1, or the nearest one with a log line.
+float clampUnit(float v, const std::string& who, const char* what);
+/// A positive mass, or 1 with a log line.
+float positiveMass(float m, const std::string& who);
+/// Logs once that a function was given a stale id.
+void staleId(const char* fn);
+
 /// Bullet's contact-added hook (process-wide): gives each new point the touching colliders' materials.
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                       const btCollisionObjectWrapper* w1, int part1, int index1);
