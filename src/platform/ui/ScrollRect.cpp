@@ -133,7 +133,9 @@ void ScrollRect::onPointerDown(const PointerEvent& e) {
     if (!c || !v || !v->canvas()) return;
     m_dragging = true;
     m_velocity = {};
-    m_pointerStart = v->canvas()->screenToCanvas(e.position);
+    // From where the finger went down, so the content keeps under it even though the drag was only
+    // handed over once the finger had travelled a little.
+    m_pointerStart = v->canvas()->screenToCanvas(e.pressPosition);
     m_contentStart = c->anchoredPosition();
     m_previous = m_contentStart;
 }

@@ -353,6 +353,7 @@ void UiSystem::move(World& world, Input& in) {
         m_press.reset();
         m_dragging = true;
         deliver(world, drag, [&](Component& c) { c.onPointerDown(e); });
+        deliver(world, drag, [&](Component& c) { c.onPointerDrag(e); });
         return;
     }
     if (m_dragging && drag) deliver(world, drag, [&](Component& c) { c.onPointerDrag(e); });
