@@ -10,11 +10,14 @@
 #include "app/GameInfo.h"
 #include "app/ScriptConsole.h"
 #include "app/Systems.h"
+#include "menus/ItemsSelections.h"
+#include "menus/LevelSelection.h"
 #include "platform/content/Assets.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/audio/SoundLog.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
 #include "platform/render/Window.h"
@@ -57,6 +60,14 @@ bool App::start() {
     SceneLoader::install(*m_world);
     installSystems(*this);
     for (auto& hook : setupHooks()) hook(*this);
+
+    // --mode: the two mode holders are made before any scene, so that the play scene's rack, which
+    // reads the mode when it is created, already sees it; the scene's own holders then step aside.
+    if (m_options.mode > 0) {
+        Object* holders = m_world->createObject("ModeHolders");
+        holders->add<LevelSelection>()->levels = m_options.mode;
+        holders->add<ItemsSelections>()->secondaryPouch = m_options.mode;
+    }
 
     std::string scene = m_options.scene.empty() ? GameInfo::firstScene() : m_options.scene;
     if (!SceneLoader::validName(scene)) {
@@ -132,6 +143,11 @@ std::unique_ptr<ScriptConsole> App::console(std::ostream& out, std::ostream& err
         if (!m_window) return con.fail("screenshot needs a window (run without --headless)");
         m_world->draw();
         if (!m_window->savePng(args[0])) return con.fail("screenshot: could not write " + args[0]);
+        return ScriptConsole::kOk;
+    });
+    c->addCommand("sound log", [](const std::vector<std::string>& args, ScriptConsole& con) {
+        if (!args.empty()) return con.fail("usage: sound log");
+        for (const SoundLogEntry& e : SoundLog::drain()) con.out() << SoundLog::format(e) << "\n";
         return ScriptConsole::kOk;
     });
     return c;

@@ -1,5 +1,6 @@
 #include "targets/CheckScore.h"
 
+#include "audio/GoodSoundEffect.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Object.h"
 #include "targets/CheckScoreEntry.h"
@@ -13,6 +14,7 @@ void CheckScore::onCreate() { instance.claim(this); }
 void CheckScore::onTriggerEnter(const Contact& c) {
     if (!c.other || c.other->tag != "RingEnter") return;
     CountShotADs::instance.use("CheckScore", [](CountShotADs& ads) { ++ads.shotForAds; });
+    GoodSoundEffect::instance.use("CheckScore", [](GoodSoundEffect& g) { g.Applause(); });
     ++ScoreManager::myscore;
     CheckScoreEntry::instance.use("CheckScore", [](CheckScoreEntry& e) { e.scoredCheck = true; });
     ScoreManager::instance.use("CheckScore", [](ScoreManager& m) { m.successfulLanding = true; });

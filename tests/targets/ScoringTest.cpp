@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menus/LevelSelection.h"
+#include "platform/audio/SoundLog.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 #include "targets/CheckScore.h"
@@ -19,6 +20,7 @@ protected:
         ScoreManager::myscore = 42;  // left over from an earlier visit of the play scene
         loadText(readFixture("fixtures/targets/scoring.json"), "scoring.json");
         frames(1);
+        SoundLog::clear();
     }
 
     Object* at(const char* path) { return world->find(path); }
@@ -51,9 +53,13 @@ TEST_F(Scoring, OnlyTheRingsScoringColliderScores) {
         EXPECT_FALSE(entry().scoredCheck);
         EXPECT_TRUE(at("Targets/Bottle1")->activeSelf());
     }
+    EXPECT_TRUE(SoundLog::drain().empty());
     enter("Bottle1", "RingCollider");
     EXPECT_EQ(ScoreManager::myscore, 1);
     EXPECT_EQ(shotForAds(), 1);
+    auto sounds = SoundLog::drain();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].clip, "applause") << "a point is applauded";
     EXPECT_TRUE(entry().scoredCheck);
     EXPECT_TRUE(ScoreManager::instance->successfulLanding);
     EXPECT_EQ(trigger("Bottle1")->comboCount, 1);
