@@ -70,6 +70,8 @@ bool App::start() {
     }
 
     std::string scene = m_options.scene.empty() ? GameInfo::firstScene() : m_options.scene;
+    if (m_options.mode > 0 || scene == GameInfo::playScene())
+        GameInfo::prepareLoadout(*m_world, m_options.mode > 0 ? m_options.mode : 1);
     if (!SceneLoader::validName(scene)) {
         Log::line("movira-ring-toss: \"" + scene + "\" is not a scene name");
         return false;
