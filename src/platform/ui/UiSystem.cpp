@@ -52,12 +52,6 @@ Handles handlesOf(const Object& o) {
     return h;
 }
 
-bool catchesPointer(const Object& o) {
-    for (const auto& up : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(up.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
-    return false;
-}
-
 const Mask* activeMask(const Object& o) {
     for (const auto& up : o.components())
         if (auto* m = dynamic_cast<const Mask*>(up.get()); m && m->isActiveAndEnabled()) return m;
@@ -191,12 +185,24 @@ bool UiSystem::structureStale() const {
 
 void UiSystem::addSubtree(Object& o) {
     auto index = static_cast<uint32_t>(m_nodes.size());
-    m_nodes.push_back({&o, o.get<RectTransform>(), o.parent(), static_cast<uint32_t>(o.children().size()), 0});
+    Node node{&o, o.get<RectTransform>(), o.parent(), static_cast<uint32_t>(o.children().size()), 0,
+              static_cast<uint32_t>(m_graphics.size()), 0, nullptr};
     auto canvas = static_cast<uint32_t>(m_canvases.size());  // the entry is pushed after its subtree
+    // Cached by kind: a graphic, mask or widget added later is created later, which triggers a rebuild.
     for (const auto& up : o.components()) {
-        if (auto* s = dynamic_cast<Selectable*>(up.get())) m_selectables.push_back({s, canvas});
-        if (auto* g = dynamic_cast<LayoutGroup*>(up.get())) m_groups.push_back(g);
+        Component* c = up.get();
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            m_graphics.push_back(g);
+            ++node.graphicCount;
+        } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+            m_selectables.push_back({s, canvas});
+        } else if (auto* l = dynamic_cast<LayoutGroup*>(c)) {
+            m_groups.push_back(l);
+        } else if (auto* m = dynamic_cast<Mask*>(c); m && !node.mask) {
+            node.mask = m;
+        }
     }
+    m_nodes.push_back(node);
     for (Object* child : o.children())
         if (!child->destroyed()) addSubtree(*child);
     m_nodes[index].end = static_cast<uint32_t>(m_nodes.size());
@@ -207,6 +213,7 @@ void UiSystem::rebuild(World& world) {
     m_canvases.clear();
     m_selectables.clear();
     m_groups.clear();
+    m_graphics.clear();
     m_structure = UiStructure::version();
     m_dirty = false;
     m_groupsEpoch = 0;
@@ -284,7 +291,10 @@ Object* UiSystem::raycast(World& world, Vec2 screen) {
         for (uint32_t i = e.end; i-- > e.begin;) {
             const Node& n = m_nodes[i];
             if (!n.rect || !shown(*n.object) || !n.rect->containsScreenPoint(screen)) continue;
-            if (!catchesPointer(*n.object) || clippedOut(*n.object, canvasObject, screen)) continue;
+            bool catches = false;
+            for (uint32_t g = n.firstGraphic; g < n.firstGraphic + n.graphicCount && !catches; ++g)
+                catches = m_graphics[g]->raycastTarget && m_graphics[g]->isActiveAndEnabled();
+            if (!catches || clippedOut(*n.object, canvasObject, screen)) continue;
             return n.object;
         }
     }
@@ -534,12 +544,13 @@ void UiSystem::paint(World& world, UiPainter& painter) {
                 continue;
             }
             if (n.rect) {
-                const Mask* mask = activeMask(*n.object);
-                for (const auto& up : n.object->components()) {
-                    if (!up->isActiveAndEnabled() || (mask && !mask->showMaskGraphic)) continue;
-                    if (auto* img = dynamic_cast<const Image*>(up.get()))
+                const Mask* mask = n.mask && n.mask->isActiveAndEnabled() ? n.mask : nullptr;
+                for (uint32_t g = n.firstGraphic; g < n.firstGraphic + n.graphicCount; ++g) {
+                    const Graphic* graphic = m_graphics[g];
+                    if (!graphic->isActiveAndEnabled() || (mask && !mask->showMaskGraphic)) continue;
+                    if (auto* img = dynamic_cast<const Image*>(graphic))
                         paintImage(*img, *n.rect, scale, painter);
-                    else if (auto* text = dynamic_cast<const Text*>(up.get()))
+                    else if (auto* text = dynamic_cast<const Text*>(graphic))
                         paintText(*text, *n.rect, scale, painter);
                 }
                 if (mask) {

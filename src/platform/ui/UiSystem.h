@@ -29,6 +29,8 @@
 #include "platform/ui/UiPainter.h"
 
 class Canvas;
+class Graphic;
+class Mask;
 class RectTransform;
 class Selectable;
 class LayoutGroup;
@@ -71,6 +73,8 @@ private:
         Object* parent;
         uint32_t childCount;
         uint32_t end;  // one past the last node of this subtree
+        uint32_t firstGraphic, graphicCount;  // into m_graphics, in component order
+        const Mask* mask;
     };
     struct CanvasEntry {
         Canvas* canvas;
@@ -100,6 +104,7 @@ private:
     std::vector<uint32_t> m_drawOrder;     // indices into m_canvases, back to front
     std::vector<std::pair<Selectable*, uint32_t>> m_selectables;  // with the index of their canvas
     std::vector<LayoutGroup*> m_groups;
+    std::vector<Graphic*> m_graphics;
     std::vector<Selectable*> m_scratch;
     std::vector<uint32_t> m_clipEnds;
     uint64_t m_structure = 0;

@@ -192,3 +192,22 @@ TEST_F(UiTest, ColumnStacksShownChildrenAndFitsItsHeight) {
     top = lrt->canvasRect().y + lrt->canvasRect().h;
     EXPECT_NEAR(c->get<RectTransform>()->canvasRect().y + 80, top - 5 - 100 - 10, 1e-3f);
 }
+
+TEST_F(UiTest, SpawnedCopyKeepsItsLayoutAndJoinsTheCanvas) {
+    Object* canvas = makeCanvas("Canvas");
+    Object* original = makeRect("Card", canvas, {-300, 200}, {200, 120});
+    auto* ort = original->get<RectTransform>();
+    ort->setAnchors({0, 1}, {0, 1});
+    ort->setPivot({0, 1});
+    ort->setLocalScale({-1, 1, 1});
+    original->add<Image>()->sprite = "panel";
+    frames(1);
+    Object* copy = world->spawn(*original, canvas);
+    auto* crt = copy->get<RectTransform>();
+    crt->setAnchoredPosition({400, -500});
+    frames(1);
+    EXPECT_EQ(crt->size(), ort->size());
+    EXPECT_EQ(crt->pivot(), ort->pivot());
+    EXPECT_TRUE(crt->mirroredX());
+    EXPECT_EQ(ui->raycast(*world, crt->screenCenter()), copy);
+}

@@ -3,6 +3,9 @@
 // not reach 3D objects, and scroll views clamp and take drags from the items they hold.
 
 #include "UiTest.h"
+#include "platform/core/Camera.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
@@ -169,6 +172,29 @@ TEST_F(PointerTest, ElementsDestroyedDuringAPressAreForgotten) {
     button("next", canvas, {0, 0});
     tap(screenAt({0, 0}));
     EXPECT_EQ(probe->names, std::vector<std::string>{"next"});
+}
+
+TEST_F(PointerTest, PressOnAButtonNeverReachesTheObjectBehindIt) {
+    // The UI system was installed first (as installSystems does), the 3D pointer routing after it.
+    world->ownSystem(std::make_unique<PhysicsSystem>());
+    Object* eye = world->createObject("Camera");
+    eye->setPosition({0, 0, -10});
+    eye->add<Camera>();
+    Object* box = world->createObject("Box");
+    box->add<BoxCollider>()->size = {2, 2, 2};
+    auto* behind = box->add<PointerProbe>();
+    Object* canvas = makeCanvas("Canvas");
+    button("play", canvas, {0, 0});  // 200 px square over the middle of the box (about 330 px wide)
+    frames(1);
+
+    tap(screenAt({0, 0}));
+    EXPECT_EQ(probe->names, std::vector<std::string>{"play"});
+    EXPECT_EQ(behind->downs, 0);
+    EXPECT_EQ(behind->ups, 0);
+    // Beside the button the box is pressed as usual.
+    tap(screenAt({130, 0}));
+    EXPECT_EQ(behind->downs, 1);
+    EXPECT_EQ(probe->pressTaken, (std::vector<bool>{true, false}));
 }
 
 namespace {
