@@ -1,0 +1,668 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlPainter.h"
+#include "platform/render/Window.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/Shaders.h"
+#include "platform/render/detail/UiBackend.h"
+
+using namespace render::detail;
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t revision = 0;
+    Vec3 centre{};
+    float radius = 0;
+    bool empty = true;
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    bool failed = false;
+    uint64_t stamp = 0;  // frame whose shared uniforms are set
+    GLint model = -1, normalMat = -1, viewProj = -1, shadowMat = -1, shadowOffset = -1, camPos = -1,
+          lightDir = -1, lightColor = -1, skyAmb = -1, groundAmb = -1, skyTop = -1, skyHorizon = -1, fog = -1,
+          tint = -1, params = -1, shadowMap = -1, shadowTexel = -1;
+};
+
+struct DrawRef {
+    const RenderItem* item;
+    const MaterialDesc* material;
+    GpuMesh* mesh;
+    float depth;
+    int kind;
+};
+
+struct Plane {
+    float a, b, c, d;
+};
+
+Vec3 lin(Color c) { return {c.r, c.g, c.b}; }
+
+float maxScale(const Mat4& m) {
+    auto l = [&](int c) { return std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]); };
+    return std::max(l(0), std::max(l(1), l(2)));
+}
+
+// Inverse transpose of the upper 3x3, column-major, for normals.
+void normalMatrix(const Mat4& t, float out[9]) {
+    float a = t.m[0][0], b = t.m[1][0], c = t.m[2][0];
+    float d = t.m[0][1], e = t.m[1][1], f = t.m[2][1];
+    float g = t.m[0][2], h = t.m[1][2], i = t.m[2][2];
+    float c00 = e * i - f * h, c01 = -(d * i - f * g), c02 = d * h - e * g;
+    float c10 = -(b * i - c * h), c11 = a * i - c * g, c12 = -(a * h - b * g);
+    float c20 = b * f - c * e, c21 = -(a * f - c * d), c22 = a * e - b * d;
+    float det = a * c00 + b * c01 + c * c02;
+    float k = std::fabs(det) > 1e-20f ? 1.0f / det : 1.0f;
+    // The inverse transpose is the cofactor matrix over det; store it column-major.
+    float r[3][3] = {{c00 * k, c01 * k, c02 * k}, {c10 * k, c11 * k, c12 * k}, {c20 * k, c21 * k, c22 * k}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = r[row][col];
+}
+
+void frustumPlanes(const Mat4& vp, Plane out[6]) {
+    auto row = [&](int r) { return Vec4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto mk = [](Vec4 a, Vec4 b, float s) {
+        Plane p{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w};
+        float l = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+        if (l > 0) p = {p.a / l, p.b / l, p.c / l, p.d / l};
+        return p;
+    };
+    out[0] = mk(r3, r0, 1);
+    out[1] = mk(r3, r0, -1);
+    out[2] = mk(r3, r1, 1);
+    out[3] = mk(r3, r1, -1);
+    out[4] = mk(r3, r2, 1);
+    out[5] = mk(r3, r2, -1);
+}
+
+// Sends every shadow lookup beyond the far plane, which reads as lit.
+Mat4 noShadow() {
+    Mat4 m;
+    for (auto& col : m.m)
+        for (float& x : col) x = 0;
+    m.m[3][2] = 2.0f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Window* window = nullptr;
+    std::vector<std::unique_ptr<GpuMesh>> meshes;  // stable addresses: draw lists point into it
+    MeshProgram programs[size_t(MaterialKind::Count)];
+    GLuint shadowProg = 0;
+    GLint shadowModel = -1, shadowLightVP = -1;
+    GLuint skyProg = 0;
+    GLint skyInv = -1, skyCam = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
+    GLuint emptyVao = 0;
+    GLuint shadowTex = 0, shadowFbo = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+    std::unique_ptr<GlPainter> painter;
+    uint64_t frame = 0;
+    int compiled = 0;
+    std::vector<DrawRef> opaque, transparent, casters;
+    Vec2 screen{};
+
+    ~Impl() {
+        if (!glLoaded()) return;
+        for (auto& m : meshes) {
+            if (!m) continue;
+            if (m->vao) gl.DeleteVertexArrays(1, &m->vao);
+            if (m->vbo) gl.DeleteBuffers(1, &m->vbo);
+            if (m->ibo) gl.DeleteBuffers(1, &m->ibo);
+        }
+        for (MeshProgram& p : programs)
+            if (p.id) gl.DeleteProgram(p.id);
+        if (shadowProg) gl.DeleteProgram(shadowProg);
+        if (skyProg) gl.DeleteProgram(skyProg);
+        if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
+        if (shadowTex) gl.DeleteTextures(1, &shadowTex);
+        if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
+        destroySceneTarget();
+    }
+
+    void destroySceneTarget() {
+        if (sceneFbo) gl.DeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) gl.DeleteTextures(1, &sceneColor);
+        if (sceneDepth) gl.DeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+
+    bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth, bool mipmaps) {
+        gl.GenTextures(1, &color);
+        gl.BindTexture(GL_TEXTURE_2D, color);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_RGBA8), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_LINEAR));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_CLAMP_TO_EDGE));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GL_CLAMP_TO_EDGE));
+        gl.GenRenderbuffers(1, &depth);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl.GenFramebuffers(1, &fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+
+    bool ensureSceneTarget(int w, int h) {
+        if (w == sceneW && h == sceneH && sceneFbo) return true;
+        destroySceneTarget();
+        if (!makeTarget(w, h, sceneFbo, sceneColor, sceneDepth, false)) {
+            Log::once("render: the 3D view's target could not be made; drawing straight to the window");
+            destroySceneTarget();
+            return false;
+        }
+        sceneW = w;
+        sceneH = h;
+        return true;
+    }
+
+    bool makeShadowMap() {
+        gl.GenTextures(1, &shadowTex);
+        gl.BindTexture(GL_TEXTURE_2D, shadowTex);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_DEPTH_COMPONENT24), kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                      GL_UNSIGNED_INT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_LINEAR));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_LINEAR));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_CLAMP_TO_EDGE));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GL_CLAMP_TO_EDGE));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GLint(GL_COMPARE_REF_TO_TEXTURE));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GLint(GL_LEQUAL));
+        gl.GenFramebuffers(1, &shadowFbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+
+    GpuMesh* gpuMesh(MeshId id) {
+        const MeshData* d = Meshes::data(id);
+        if (!d) return nullptr;
+        if (meshes.size() <= id) meshes.resize(size_t(id) + 1);
+        if (!meshes[id]) meshes[id] = std::make_unique<GpuMesh>();
+        GpuMesh& g = *meshes[id];
+        uint32_t rev = Meshes::revision(id);
+        if (g.revision == rev) return &g;
+        if (!g.vao) {
+            gl.GenVertexArrays(1, &g.vao);
+            gl.GenBuffers(1, &g.vbo);
+            gl.GenBuffers(1, &g.ibo);
+        }
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(), GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(Vertex);
+        gl.EnableVertexAttribArray(kAttrPosition);
+        gl.VertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        gl.EnableVertexAttribArray(kAttrNormal);
+        gl.VertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        gl.EnableVertexAttribArray(kAttrUv);
+        gl.VertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        gl.EnableVertexAttribArray(kAttrColor);
+        gl.VertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        gl.BindVertexArray(0);
+        g.count = GLsizei(d->indices.size());
+        g.revision = rev;
+        g.empty = d->indices.empty();
+        g.centre = (d->boundsMin + d->boundsMax) * 0.5f;
+        g.radius = ((d->boundsMax - d->boundsMin) * 0.5f).length();
+        return &g;
+    }
+
+    MeshProgram* program(MaterialKind kind) {
+        MeshProgram& p = programs[size_t(kind)];
+        if (p.id || p.failed) return p.id ? &p : nullptr;
+        std::string log;
+        p.id = buildProgram(meshVertexSource(), meshFragmentSource(kind), &log);
+        if (!p.id) {
+            p.failed = true;
+            Log::line(std::string("render: the \"") + Materials::kindName(kind) + "\" shader does not build: " + log);
+            return nullptr;
+        }
+        ++compiled;
+        auto loc = [&](const char* n) { return gl.GetUniformLocation(p.id, n); };
+        p.model = loc("uModel");
+        p.normalMat = loc("uNormalMat");
+        p.viewProj = loc("uViewProj");
+        p.shadowMat = loc("uShadowMat");
+        p.shadowOffset = loc("uShadowOffset");
+        p.camPos = loc("uCamPos");
+        p.lightDir = loc("uLightDir");
+        p.lightColor = loc("uLightColor");
+        p.skyAmb = loc("uSkyAmb");
+        p.groundAmb = loc("uGroundAmb");
+        p.skyTop = loc("uSkyTop");
+        p.skyHorizon = loc("uSkyHorizon");
+        p.fog = loc("uFog");
+        p.tint = loc("uTint");
+        p.params = loc("uParams");
+        p.shadowMap = loc("uShadowMap");
+        p.shadowTexel = loc("uShadowTexel");
+        return &p;
+    }
+
+    bool buildFixedPrograms() {
+        std::string log;
+        shadowProg = buildProgram(shadowVertexSource(), shadowFragmentSource(), &log);
+        if (!shadowProg) {
+            Log::line("render: the shadow shader does not build: " + log);
+            return false;
+        }
+        shadowModel = gl.GetUniformLocation(shadowProg, "uModel");
+        shadowLightVP = gl.GetUniformLocation(shadowProg, "uLightViewProj");
+        skyProg = buildProgram(skyVertexSource(), skyFragmentSource(), &log);
+        if (!skyProg) {
+            Log::line("render: the sky shader does not build: " + log);
+            return false;
+        }
+        skyInv = gl.GetUniformLocation(skyProg, "uInvViewProj");
+        skyCam = gl.GetUniformLocation(skyProg, "uCamPos");
+        skyTop = gl.GetUniformLocation(skyProg, "uSkyTop");
+        skyHorizon = gl.GetUniformLocation(skyProg, "uSkyHorizon");
+        skyGround = gl.GetUniformLocation(skyProg, "uGround");
+        gl.GenVertexArrays(1, &emptyVao);
+        return true;
+    }
+
+    // Everything a frame's mesh programs share.
+    struct FrameUniforms {
+        Mat4 viewProj, shadowMat;
+        Vec3 camPos, lightDir, lightColor, skyAmb, groundAmb, skyTop, skyHorizon;
+        float fogStart = 0, fogInv = 0, shadowOffset = 0;
+    };
+
+    void bindProgram(MeshProgram& p, const FrameUniforms& u) {
+        gl.UseProgram(p.id);
+        if (p.stamp == frame) return;
+        p.stamp = frame;
+        gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, u.viewProj.data());
+        gl.UniformMatrix4fv(p.shadowMat, 1, GL_FALSE, u.shadowMat.data());
+        gl.Uniform1f(p.shadowOffset, u.shadowOffset);
+        gl.Uniform3f(p.camPos, u.camPos.x, u.camPos.y, u.camPos.z);
+        gl.Uniform3f(p.lightDir, u.lightDir.x, u.lightDir.y, u.lightDir.z);
+        gl.Uniform3f(p.lightColor, u.lightColor.x, u.lightColor.y, u.lightColor.z);
+        gl.Uniform3f(p.skyAmb, u.skyAmb.x, u.skyAmb.y, u.skyAmb.z);
+        gl.Uniform3f(p.groundAmb, u.groundAmb.x, u.groundAmb.y, u.groundAmb.z);
+        gl.Uniform3f(p.skyTop, u.skyTop.x, u.skyTop.y, u.skyTop.z);
+        gl.Uniform3f(p.skyHorizon, u.skyHorizon.x, u.skyHorizon.y, u.skyHorizon.z);
+        gl.Uniform2f(p.fog, u.fogStart, u.fogInv);
+        gl.Uniform1i(p.shadowMap, 0);
+        gl.Uniform2f(p.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
+    }
+
+    void drawItem(const DrawRef& d, MeshProgram& p) {
+        const RenderItem& it = *d.item;
+        float nm[9];
+        normalMatrix(it.model, nm);
+        gl.UniformMatrix4fv(p.model, 1, GL_FALSE, it.model.data());
+        gl.UniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        const MaterialDesc& m = *d.material;
+        gl.Uniform4f(p.tint, m.color.r * it.tint.r, m.color.g * it.tint.g, m.color.b * it.tint.b, m.color.a * it.tint.a);
+        gl.Uniform4f(p.params, m.gloss, m.specular, m.patternScale > 0 ? m.patternScale : 1.0f, 0);
+        gl.BindVertexArray(d.mesh->vao);
+        gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    // Fits the light's orthographic box around the shadow casters within the visible region.
+    bool shadowMatrix(const CameraParams& cam, const LightParams& light, float aspect, Mat4& lightVP, float& texelWorld) {
+        if (casters.empty()) return false;
+        Vec3 dir = light.direction.normalized();
+        if (dir.isZero()) return false;
+        Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Mat4 lv = Mat4::view({0, 0, 0}, Quat::lookRotation(dir, up));
+        // The visible region: the camera's frustum out to the shadow distance.
+        Mat4 camInv = cam.view.inverse();
+        float tanY = std::tan(cam.fovY * kDegToRad * 0.5f), tanX = tanY * aspect;
+        float farD = std::min(cam.farClip, std::max(cam.nearClip + 1.0f, light.shadowDistance));
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        auto grow = [&](Vec3 p, float r) {
+            lo = {std::min(lo.x, p.x - r), std::min(lo.y, p.y - r), std::min(lo.z, p.z - r)};
+            hi = {std::max(hi.x, p.x + r), std::max(hi.y, p.y + r), std::max(hi.z, p.z + r)};
+        };
+        for (float dist : {cam.nearClip, farD})
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    // Camera space looks down -z in GL terms.
+                    Vec3 pc{sx * tanX * dist, sy * tanY * dist, -dist};
+                    grow(lv.transformPoint(camInv.transformPoint(pc)), 0);
+                }
+        Vec3 vlo = lo, vhi = hi;
+        lo = {1e30f, 1e30f, 1e30f};
+        hi = {-1e30f, -1e30f, -1e30f};
+        for (const DrawRef& d : casters) {
+            Vec3 c = d.item->model.transformPoint(d.mesh->centre);
+            grow(lv.transformPoint(c), d.mesh->radius * maxScale(d.item->model));
+        }
+        float x0 = std::max(lo.x, vlo.x), x1 = std::min(hi.x, vhi.x);
+        float y0 = std::max(lo.y, vlo.y), y1 = std::min(hi.y, vhi.y);
+        if (x0 >= x1 || y0 >= y1) return false;
+        // A square box on a coarse size grid, its centre on the texel grid: the shadow edges then
+        // keep still while the camera moves.
+        float extent = std::max(x1 - x0, y1 - y0);
+        extent = std::ceil(extent / 2.0f) * 2.0f;
+        texelWorld = extent / float(kShadowSize);
+        float cx = std::floor((x0 + x1) * 0.5f / texelWorld) * texelWorld;
+        float cy = std::floor((y0 + y1) * 0.5f / texelWorld) * texelWorld;
+        // View space looks down -z: near is the largest z.
+        float zNear = -(std::max(hi.z, vhi.z) + 1.0f), zFar = -(std::min(lo.z, vlo.z) - 1.0f);
+        float h = extent * 0.5f;
+        Mat4 proj = Mat4::orthographic(cx - h, cx + h, cy - h, cy + h, zNear, zFar);
+        lightVP = proj * lv;
+        return true;
+    }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(Window& window) {
+    if (!glLoaded()) {
+        Log::line("render: no GL context; the renderer needs an open window");
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->m_window = &window;
+    r->m_impl = std::make_unique<Impl>();
+    Impl& im = *r->m_impl;
+    im.window = &window;
+    if (!im.buildFixedPrograms()) return nullptr;
+    if (!im.makeShadowMap()) {
+        Log::line("render: the shadow map could not be made");
+        return nullptr;
+    }
+    auto backend = GlPainter::Impl::create();
+    if (!backend) return nullptr;
+    im.painter = std::make_unique<GlPainter>(std::move(backend));
+    return r;
+}
+
+void Renderer::setSceneScale(float scale) { m_sceneScale = clampf(scale, 0.25f, 1.0f); }
+
+Vec2 Renderer::screenSize() const { return m_impl->screen; }
+
+GlPainter& Renderer::painter() { return *m_impl->painter; }
+
+void Renderer::warmUp() {
+    for (int k = 0; k < int(MaterialKind::Count); ++k) m_impl->program(MaterialKind(k));
+}
+
+void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParams& cam, const LightParams& light,
+                         const std::function<void(GlPainter&)>& ui) {
+    Impl& im = *m_impl;
+    ++im.frame;
+    m_stats = {};
+    Vec2 screen = m_window->drawableSize();
+    im.screen = screen;
+    int sw = std::max(1, int(screen.x)), sh = std::max(1, int(screen.y));
+    int vw = std::max(1, int(std::lround(float(sw) * m_sceneScale)));
+    int vh = std::max(1, int(std::lround(float(sh) * m_sceneScale)));
+    bool offscreen = m_sceneScale < 0.999f && im.ensureSceneTarget(vw, vh);
+    if (!offscreen) {
+        vw = sw;
+        vh = sh;
+    }
+    m_stats.sceneWidth = vw;
+    m_stats.sceneHeight = vh;
+
+    float aspect = float(vw) / float(vh);
+    Mat4 proj = Mat4::perspective(cam.fovY, aspect, cam.nearClip, cam.farClip);
+    Mat4 viewProj = proj * cam.view;
+    Plane planes[6];
+    frustumPlanes(viewProj, planes);
+
+    // Sort the items into passes.
+    im.opaque.clear();
+    im.transparent.clear();
+    im.casters.clear();
+    for (const RenderItem& it : items) {
+        if (it.mesh == kNoMesh || it.tint.a <= 0.0f) continue;
+        GpuMesh* g = im.gpuMesh(it.mesh);
+        if (!g || g->empty) continue;
+        const MaterialDesc* mat = Materials::get(it.material);
+        if (!mat) mat = Materials::get(Materials::find("color"));
+        DrawRef d{&it, mat, g, 0, int(mat->kind)};
+        if (it.castsShadow && it.tint.a >= 0.999f) im.casters.push_back(d);
+        Vec3 c = it.model.transformPoint(g->centre);
+        float r = g->radius * maxScale(it.model);
+        if (!sphereVisible(planes, c, r)) {
+            ++m_stats.itemsCulled;
+            continue;
+        }
+        d.depth = (c - cam.position).sqrLength();
+        if (Materials::transparent(mat->kind) || it.tint.a * mat->color.a < 0.999f)
+            im.transparent.push_back(d);
+        else
+            im.opaque.push_back(d);
+    }
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawRef& a, const DrawRef& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.mesh < b.mesh;
+    });
+    std::sort(im.transparent.begin(), im.transparent.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
+    m_stats.itemsDrawn = int(im.opaque.size() + im.transparent.size());
+    m_stats.shadowCasters = int(im.casters.size());
+
+    // Shadow map.
+    Impl::FrameUniforms fu;
+    Mat4 lightVP;
+    float texelWorld = 0;
+    bool shadows = im.shadowMatrix(cam, light, aspect, lightVP, texelWorld);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
+    if (shadows) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+        gl.Viewport(0, 0, kShadowSize, kShadowSize);
+        gl.DepthMask(GL_TRUE);
+        gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl.ClearDepthf(1.0f);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(1.5f, 3.0f);
+        gl.UseProgram(im.shadowProg);
+        gl.UniformMatrix4fv(im.shadowLightVP, 1, GL_FALSE, lightVP.data());
+        for (const DrawRef& d : im.casters) {
+            gl.UniformMatrix4fv(im.shadowModel, 1, GL_FALSE, d.item->model.data());
+            gl.BindVertexArray(d.mesh->vao);
+            gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++m_stats.drawCalls;
+        }
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
+        fu.shadowMat = bias * lightVP;
+        fu.shadowOffset = texelWorld * 1.5f;
+    } else {
+        fu.shadowMat = noShadow();
+    }
+
+    // The 3D view.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen ? im.sceneFbo : 0);
+    gl.Viewport(0, 0, vw, vh);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearDepthf(1.0f);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    Vec3 ldir = (-light.direction).normalized();
+    if (ldir.isZero()) ldir = {0, 1, 0};
+    fu.viewProj = viewProj;
+    fu.camPos = cam.position;
+    fu.lightDir = ldir;
+    fu.lightColor = lin(light.color) * light.intensity;
+    fu.skyAmb = lin(light.ambient);
+    fu.groundAmb = lin(light.groundAmbient);
+    fu.skyTop = lin(cam.skyTop);
+    fu.skyHorizon = lin(cam.skyHorizon);
+    fu.fogStart = cam.fogStart;
+    fu.fogInv = (cam.fogStart > 0 && cam.fogEnd > cam.fogStart) ? 1.0f / (cam.fogEnd - cam.fogStart) : 0.0f;
+
+    // Sky first, behind everything.
+    gl.Disable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.UseProgram(im.skyProg);
+    Mat4 inv = viewProj.inverse();
+    gl.UniformMatrix4fv(im.skyInv, 1, GL_FALSE, inv.data());
+    gl.Uniform3f(im.skyCam, cam.position.x, cam.position.y, cam.position.z);
+    gl.Uniform3f(im.skyTop, fu.skyTop.x, fu.skyTop.y, fu.skyTop.z);
+    gl.Uniform3f(im.skyHorizon, fu.skyHorizon.x, fu.skyHorizon.y, fu.skyHorizon.z);
+    Vec3 ground = fu.groundAmb * 1.2f;
+    gl.Uniform3f(im.skyGround, ground.x, ground.y, ground.z);
+    gl.BindVertexArray(im.emptyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CCW);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, im.shadowTex);
+    for (const DrawRef& d : im.opaque) {
+        MeshProgram* p = im.program(MaterialKind(d.kind));
+        if (!p) continue;
+        im.bindProgram(*p, fu);
+        im.drawItem(d, *p);
+        ++m_stats.drawCalls;
+    }
+    // Glass and faded items: one pass, back to front, blended over what is behind.
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    for (const DrawRef& d : im.transparent) {
+        MeshProgram* p = im.program(MaterialKind(d.kind));
+        if (!p) continue;
+        im.bindProgram(*p, fu);
+        im.drawItem(d, *p);
+        ++m_stats.drawCalls;
+    }
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.BindVertexArray(0);
+
+    if (offscreen) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        GLenum depth = GL_DEPTH_ATTACHMENT;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
+        gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // UI at full resolution.
+    gl.Viewport(0, 0, sw, sh);
+    GlPainter::Impl& ub = im.painter->impl();
+    ub.begin(screen);
+    if (ui) ui(*im.painter);
+    m_stats.drawCalls += ub.flush();
+    m_stats.programsCompiled = im.compiled;
+}
+
+bool Renderer::screenshot(const std::string& path) { return m_window->savePng(path); }
+
+void Renderer::addImage(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) {
+    m_impl->painter->impl().addImage(name, width, height, rgba, false);
+}
+
+bool Renderer::hasImage(std::string_view name) const { return m_impl->painter->impl().hasImage(name); }
+
+bool Renderer::makeThumbnail(const std::string& name, MeshId mesh, MaterialId material, Color tint, int sizePx,
+                             Quat rotation) {
+    Impl& im = *m_impl;
+    GpuMesh* g = im.gpuMesh(mesh);
+    if (!g || g->empty || sizePx <= 0) return false;
+    const MaterialDesc* mat = Materials::get(material);
+    if (!mat) mat = Materials::get(Materials::find("color"));
+    MeshProgram* p = im.program(mat->kind);
+    if (!p) return false;
+    int size = std::min(sizePx * 2, 1024);
+    GLuint fbo = 0, color = 0, depth = 0;
+    if (!im.makeTarget(size, size, fbo, color, depth, true)) {
+        if (fbo) gl.DeleteFramebuffers(1, &fbo);
+        if (depth) gl.DeleteRenderbuffers(1, &depth);
+        if (color) gl.DeleteTextures(1, &color);
+        return false;
+    }
+    // Frame the bounding sphere, seen from -z.
+    RenderItem item;
+    item.mesh = mesh;
+    item.material = material;
+    item.tint = tint;
+    item.model = Mat4::rotation(rotation) * Mat4::translation(-g->centre);
+    float fov = 30;
+    float dist = g->radius / std::sin(fov * 0.5f * kDegToRad) * 1.02f;
+    Vec3 eye{0, 0, -dist};
+    Impl::FrameUniforms fu;
+    fu.viewProj = Mat4::perspective(fov, 1, dist * 0.1f, dist * 3) * Mat4::view(eye, Quat::identity());
+    fu.shadowMat = noShadow();
+    fu.camPos = eye;
+    fu.lightDir = Vec3{-0.45f, 0.7f, -0.55f}.normalized();
+    fu.lightColor = {1.5f, 1.45f, 1.4f};
+    fu.skyAmb = {0.55f, 0.6f, 0.7f};
+    fu.groundAmb = {0.35f, 0.3f, 0.28f};
+    fu.skyTop = lin(srgb(0x6BB8FF));
+    fu.skyHorizon = lin(srgb(0xE4F2FF));
+    ++im.frame;  // fresh shared uniforms for this view
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.Viewport(0, 0, size, size);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.ClearDepthf(1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    bool blend = Materials::transparent(mat->kind) || tint.a < 0.999f;
+    if (blend) {
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, im.shadowTex);
+    im.bindProgram(*p, fu);
+    DrawRef d{&item, mat, g, 0, int(mat->kind)};
+    im.drawItem(d, *p);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &fbo);
+    gl.DeleteRenderbuffers(1, &depth);
+    gl.BindTexture(GL_TEXTURE_2D, color);
+    gl.GenerateMipmap(GL_TEXTURE_2D);
+    // The texture's rows run bottom up; the painter flips images whose origin is GL's.
+    im.painter->impl().adoptTexture(name, color, size, size, true, true);
+    return true;
+}

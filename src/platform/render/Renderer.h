@@ -1,0 +1,106 @@
+#pragma once
+// The forward renderer: one directional light with a soft shadow, hemisphere ambient, procedural
+// materials, glass in one sorted pass, the 3D view drawn at a reduced scale and stretched to the
+// window, and full-size UI on top. Needs the Window's GL context to be current.
+//
+// Contents: frame description (RenderItem, CameraParams, LightParams) · Renderer · screenshots ·
+// UI images and thumbnails.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Materials.h"
+#include "platform/render/Meshes.h"
+
+class Window;
+class GlPainter;
+
+/// One mesh to draw this frame.
+struct RenderItem {
+    MeshId mesh = kNoMesh;
+    MaterialId material = kNoMaterial;  ///< kNoMaterial draws as "color"
+    Mat4 model;                         ///< object to world
+    Color tint{1, 1, 1, 1};             ///< multiplies the material colour; alpha below 1 fades the item
+    bool castsShadow = true;
+};
+
+struct CameraParams {
+    Mat4 view;            ///< world to camera (Mat4::view)
+    Vec3 position{};      ///< world position, for specular and fog
+    float fovY = 60;      ///< vertical field of view, degrees
+    float nearClip = 0.3f;
+    float farClip = 300;
+    Color skyHorizon = srgb(0xCFE9FF);  ///< background at the horizon
+    Color skyTop = srgb(0x6BB8FF);      ///< background overhead
+    float fogStart = 35;  ///< distance where the haze towards the horizon colour begins (0 = no haze)
+    float fogEnd = 140;
+};
+
+struct LightParams {
+    Vec3 direction{0.35f, -0.8f, 0.5f};  ///< the way the light travels (need not be unit length)
+    Color color{1.0f, 0.96f, 0.9f, 1};
+    float intensity = 1.6f;
+    Color ambient{0.5f, 0.58f, 0.7f, 1};      ///< light from the sky (upward-facing surfaces)
+    Color groundAmbient{0.3f, 0.25f, 0.2f, 1};  ///< bounce from the floor (downward-facing surfaces)
+    /// Half the size in world units of the region around the view that gets shadows.
+    float shadowDistance = 40;
+};
+
+/// Timings and counts of the last frame, for benchmarks and logs.
+struct RenderStats {
+    int itemsDrawn = 0, itemsCulled = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+};
+
+class Renderer {
+public:
+    /// Sets up GL state, targets and the UI painter on `window`'s context. Returns nullptr (and logs)
+    /// when the context cannot do what the renderer needs.
+    static std::unique_ptr<Renderer> create(Window& window);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws one frame into the window's back buffer: shadow map, 3D view, then `ui` (may be empty)
+    /// at full resolution. Does not swap.
+    void drawFrame(const std::vector<RenderItem>& items, const CameraParams& camera, const LightParams& light,
+                   const std::function<void(GlPainter&)>& ui);
+
+    /// Writes what has been drawn since the last swap as a PNG (call after drawFrame, before swap).
+    bool screenshot(const std::string& path);
+
+    /// Scale of the 3D view relative to the window (0.25..1). The UI is always full size.
+    void setSceneScale(float scale);
+    float sceneScale() const { return m_sceneScale; }
+    /// Drawable size of the window in pixels, as of the last frame.
+    Vec2 screenSize() const;
+    const RenderStats& stats() const { return m_stats; }
+
+    /// Compiles the program of every material kind now (otherwise each is built on first use).
+    void warmUp();
+
+    // --- Images for the UI ------------------------------------------------------------------
+    /// Registers (or replaces) an RGBA image, rows top first, for GlPainter::drawImage.
+    void addImage(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
+    bool hasImage(std::string_view name) const;
+    /// Renders a mesh on a transparent background into image `name` (sizePx square), lit from the
+    /// front left, turned by `rotation` and framed to fit.
+    bool makeThumbnail(const std::string& name, MeshId mesh, MaterialId material, Color tint, int sizePx,
+                       Quat rotation = Quat::euler({-15, 25, 0}));
+
+    GlPainter& painter();
+
+    struct Impl;
+
+private:
+    Renderer();
+    std::unique_ptr<Impl> m_impl;
+    Window* m_window = nullptr;
+    float m_sceneScale = 0.75f;
+    RenderStats m_stats;
+};

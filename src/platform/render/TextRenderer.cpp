@@ -1,0 +1,378 @@
+#include "platform/render/TextRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/detail/Icons.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include "stb_truetype.h"
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Glyphs are baked once at this em size; the distance field scales them to any size.
+constexpr float kBakePx = 40.0f;
+constexpr int kPad = 6;
+constexpr int kIconCell = 72;
+constexpr int kIconPad = 6;
+
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
+                                 "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"};
+
+struct Glyph {
+    bool baked = false;
+    int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle (empty for blanks)
+    float xoff = 0, yoff = 0;        // bake pixels from pen position to the rectangle's top left
+    float advance = 0;               // bake pixels
+};
+
+struct Font {
+    std::vector<unsigned char> file;
+    stbtt_fontinfo info{};
+    bool ok = false;
+    float scale = 0;  // font units to bake pixels
+    float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
+    std::unordered_map<uint32_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, float> kern;
+};
+
+uint32_t nextCodepoint(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c >= 0xF0) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC0) ? 1 : 0;
+    if (extra == 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+struct TextRenderer::Impl {
+    Font fonts[2];
+    int width = 1024, height = 1024;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(1024) * 1024, 0);
+    int shelfX = 1, shelfY = 1, shelfH = 0;
+    int dirtyFirst = 0, dirtyLast = 0;
+    uint32_t generation = 1;
+    std::unordered_map<std::string, Glyph> iconGlyphs;
+    bool atlasFullLogged = false;
+
+    Font& font(bool bold) {
+        Font& want = fonts[bold ? 1 : 0];
+        return want.ok ? want : fonts[0];
+    }
+
+    void markDirty(int y0, int y1) {
+        if (dirtyFirst == dirtyLast) {
+            dirtyFirst = y0;
+            dirtyLast = y1;
+        } else {
+            dirtyFirst = std::min(dirtyFirst, y0);
+            dirtyLast = std::max(dirtyLast, y1);
+        }
+    }
+
+    // Shelf packing; the atlas doubles its height when full (up to 4096 rows).
+    bool allocate(int w, int h, int& x, int& y) {
+        if (shelfX + w + 1 > width) {
+            shelfY += shelfH + 1;
+            shelfX = 1;
+            shelfH = 0;
+        }
+        while (shelfY + h + 1 > height) {
+            if (height >= 4096) {
+                if (!atlasFullLogged) Log::line("render: the glyph atlas is full; further glyphs are not drawn");
+                atlasFullLogged = true;
+                return false;
+            }
+            height *= 2;
+            pixels.resize(size_t(width) * size_t(height), 0);
+            ++generation;
+            dirtyFirst = 0;
+            dirtyLast = height;
+        }
+        x = shelfX;
+        y = shelfY;
+        shelfX += w + 1;
+        shelfH = std::max(shelfH, h);
+        return true;
+    }
+
+    void blit(const unsigned char* src, int w, int h, int x, int y) {
+        for (int r = 0; r < h; ++r) std::copy(src + size_t(r) * size_t(w), src + size_t(r + 1) * size_t(w), pixels.data() + size_t(y + r) * size_t(width) + size_t(x));
+        markDirty(y, y + h);
+    }
+
+    const Glyph& glyph(Font& f, uint32_t cp) {
+        auto it = f.glyphs.find(cp);
+        if (it != f.glyphs.end()) return it->second;
+        Glyph g;
+        int index = stbtt_FindGlyphIndex(&f.info, int(cp));
+        if (index == 0 && cp != '?') {
+            // Not in the font: show a question mark rather than nothing.
+            Glyph q = glyph(f, '?');
+            return f.glyphs[cp] = q;
+        }
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&f.info, index, &adv, &lsb);
+        g.advance = float(adv) * f.scale;
+        int w = 0, h = 0, xo = 0, yo = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, index, kPad, 128, kDistanceScale, &w, &h, &xo, &yo);
+        if (sdf && w > 0 && h > 0) {
+            int x = 0, y = 0;
+            if (allocate(w, h, x, y)) {
+                blit(sdf, w, h, x, y);
+                g.x = x;
+                g.y = y;
+                g.w = w;
+                g.h = h;
+                g.xoff = float(xo);
+                g.yoff = float(yo);
+            }
+        }
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        g.baked = true;
+        return f.glyphs[cp] = g;
+    }
+
+    float kerning(Font& f, uint32_t a, uint32_t b) {
+        uint64_t key = (uint64_t(a) << 32) | b;
+        auto it = f.kern.find(key);
+        if (it != f.kern.end()) return it->second;
+        float k = float(stbtt_GetCodepointKernAdvance(&f.info, int(a), int(b))) * f.scale;
+        f.kern[key] = k;
+        return k;
+    }
+
+    // One laid-out line: byte range and width in bake pixels.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+
+    float runWidth(Font& f, std::string_view s) {
+        float w = 0;
+        uint32_t prev = 0;
+        for (size_t i = 0; i < s.size();) {
+            uint32_t cp = nextCodepoint(s, i);
+            if (prev) w += kerning(f, prev, cp);
+            w += glyph(f, cp).advance;
+            prev = cp;
+        }
+        return w;
+    }
+
+    void breakLines(Font& f, std::string_view text, bool wrap, float maxWidthBake, std::vector<Line>& out) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t nl = text.find('\n', start);
+            size_t end = nl == std::string_view::npos ? text.size() : nl;
+            std::string_view para = text.substr(start, end - start);
+            if (!wrap || maxWidthBake <= 0) {
+                out.push_back({start, end, runWidth(f, para)});
+            } else {
+                size_t lineBegin = 0;
+                while (lineBegin <= para.size()) {
+                    // Take words while they fit; a single long word goes on its own line.
+                    size_t lineEnd = lineBegin, pos = lineBegin;
+                    float width = 0;
+                    while (pos <= para.size()) {
+                        size_t sp = para.find(' ', pos);
+                        size_t wordEnd = sp == std::string_view::npos ? para.size() : sp;
+                        float w = runWidth(f, para.substr(lineBegin, wordEnd - lineBegin));
+                        if (w > maxWidthBake && lineEnd > lineBegin) break;
+                        lineEnd = wordEnd;
+                        width = w;
+                        if (sp == std::string_view::npos) {
+                            pos = para.size() + 1;
+                            break;
+                        }
+                        pos = sp + 1;
+                    }
+                    out.push_back({start + lineBegin, start + lineEnd, width});
+                    if (lineEnd >= para.size()) break;
+                    lineBegin = lineEnd + 1;
+                    while (lineBegin < para.size() && para[lineBegin] == ' ') ++lineBegin;
+                }
+            }
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+    }
+};
+
+TextRenderer& TextRenderer::shared() {
+    static TextRenderer t;
+    return t;
+}
+
+TextRenderer::TextRenderer() : m_impl(std::make_unique<Impl>()) {
+    auto find = [](const char* file) -> std::string {
+        for (const char* dir : kFontDirs) {
+            std::string p = std::string(dir) + file;
+            if (FILE* f = std::fopen(p.c_str(), "rb")) {
+                std::fclose(f);
+                return p;
+            }
+        }
+        return {};
+    };
+    std::string regular = find("DejaVuSans.ttf"), bold = find("DejaVuSans-Bold.ttf");
+    if (regular.empty())
+        Log::line("render: DejaVuSans.ttf not found in the system font folders; text is not drawn "
+                  "(install fonts-dejavu-core)");
+    else
+        loadFont(false, regular);
+    if (!bold.empty()) loadFont(true, bold);
+}
+
+TextRenderer::~TextRenderer() = default;
+
+bool TextRenderer::loadFont(bool bold, const std::string& path) {
+    Font& f = m_impl->fonts[bold ? 1 : 0];
+    f = Font{};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Log::line("render: font " + path + ": cannot be opened");
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    f.file.resize(size > 0 ? size_t(size) : 0);
+    bool read = size > 0 && std::fread(f.file.data(), 1, f.file.size(), file) == f.file.size();
+    std::fclose(file);
+    if (!read || !stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0))) {
+        Log::line("render: font " + path + ": not a TrueType font");
+        f = Font{};
+        return false;
+    }
+    f.scale = stbtt_ScaleForMappingEmToPixels(&f.info, kBakePx);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f.info, &asc, &desc, &gap);
+    f.ascent = float(asc) * f.scale;
+    f.descent = float(desc) * f.scale;
+    f.lineGap = float(gap) * f.scale;
+    f.ok = true;
+    return true;
+}
+
+bool TextRenderer::hasFont(bool bold) const { return m_impl->fonts[bold ? 1 : 0].ok; }
+
+float TextRenderer::measure(std::string_view text, float size, bool bold) const {
+    Font& f = m_impl->font(bold);
+    if (!f.ok || size <= 0) return 0;
+    std::vector<Impl::Line> lines;
+    m_impl->breakLines(f, text, false, 0, lines);
+    float w = 0;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    return w * size / kBakePx;
+}
+
+Vec2 TextRenderer::measureBlock(std::string_view text, float size, bool bold, float wrapWidth) const {
+    Font& f = m_impl->font(bold);
+    if (!f.ok || size <= 0) return {};
+    float k = size / kBakePx;
+    std::vector<Impl::Line> lines;
+    m_impl->breakLines(f, text, wrapWidth > 0, wrapWidth / k, lines);
+    float w = 0;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    return {w * k, kTextLineHeight * size * float(lines.size())};
+}
+
+void TextRenderer::layout(std::string_view text, const UiRect& box, float size, TextAlign align, bool bold,
+                          float wrapWidth, std::vector<PlacedGlyph>& out) {
+    Font& f = m_impl->font(bold);
+    if (!f.ok || size <= 0 || text.empty()) return;
+    float k = size / kBakePx;
+    std::vector<Impl::Line> lines;
+    m_impl->breakLines(f, text, wrapWidth > 0, wrapWidth / k, lines);
+    float lineH = kTextLineHeight * size;
+    float blockH = lineH * float(lines.size());
+    int h = horizontalOf(align), v = verticalOf(align);
+    float top = box.y;
+    if (v == 1) top = box.y + (box.h - blockH) * 0.5f;
+    if (v == 2) top = box.y + box.h - blockH;
+    // The font's ascent-to-descent box sits in the middle of each line.
+    float inLine = (lineH - (f.ascent - f.descent) * k) * 0.5f + f.ascent * k;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const auto& line = lines[li];
+        float w = line.width * k;
+        float x = box.x;
+        if (h == 1) x = box.x + (box.w - w) * 0.5f;
+        if (h == 2) x = box.x + box.w - w;
+        float baseline = top + lineH * float(li) + inLine;
+        float pen = 0;
+        uint32_t prev = 0;
+        std::string_view s = text.substr(line.begin, line.end - line.begin);
+        for (size_t i = 0; i < s.size();) {
+            uint32_t cp = nextCodepoint(s, i);
+            if (prev) pen += m_impl->kerning(f, prev, cp);
+            const Glyph& g = m_impl->glyph(f, cp);
+            if (g.w > 0) {
+                PlacedGlyph pg;
+                pg.x0 = x + (pen + g.xoff) * k;
+                pg.y0 = baseline + g.yoff * k;
+                pg.x1 = pg.x0 + float(g.w) * k;
+                pg.y1 = pg.y0 + float(g.h) * k;
+                pg.u0 = float(g.x);
+                pg.v0 = float(g.y);
+                pg.u1 = float(g.x + g.w);
+                pg.v1 = float(g.y + g.h);
+                pg.scale = k;
+                out.push_back(pg);
+            }
+            pen += g.advance;
+            prev = cp;
+        }
+    }
+}
+
+bool TextRenderer::placeIcon(std::string_view name, const UiRect& box, PlacedGlyph& out) {
+    auto& icons = m_impl->iconGlyphs;
+    auto it = icons.find(std::string(name));
+    if (it == icons.end()) {
+        std::vector<uint8_t> cell;
+        Glyph g;
+        if (!render::detail::bakeIcon(name, kIconCell, kIconPad, kDistanceScale, cell)) return false;
+        int x = 0, y = 0;
+        if (m_impl->allocate(kIconCell, kIconCell, x, y)) {
+            m_impl->blit(cell.data(), kIconCell, kIconCell, x, y);
+            g.x = x;
+            g.y = y;
+            g.w = g.h = kIconCell;
+        }
+        it = icons.emplace(std::string(name), g).first;
+    }
+    const Glyph& g = it->second;
+    if (g.w == 0) return false;
+    // Square icon centred in the box; the padding lies outside the box.
+    float side = std::min(box.w, box.h);
+    float k = side / float(kIconCell - 2 * kIconPad);
+    float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f, half = float(kIconCell) * 0.5f * k;
+    out = {cx - half, cy - half, cx + half, cy + half, float(g.x), float(g.y), float(g.x + g.w), float(g.y + g.h), k};
+    return true;
+}
+
+int TextRenderer::atlasWidth() const { return m_impl->width; }
+int TextRenderer::atlasHeight() const { return m_impl->height; }
+const std::vector<uint8_t>& TextRenderer::atlasPixels() const { return m_impl->pixels; }
+void TextRenderer::dirtyRows(int& first, int& last) const {
+    first = m_impl->dirtyFirst;
+    last = m_impl->dirtyLast;
+}
+void TextRenderer::markClean() { m_impl->dirtyFirst = m_impl->dirtyLast = 0; }
+uint32_t TextRenderer::atlasGeneration() const { return m_impl->generation; }

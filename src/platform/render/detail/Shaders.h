@@ -1,0 +1,34 @@
+#pragma once
+// Shader sources and program building. Used only inside platform/render.
+
+#include <string>
+
+#include "platform/render/Materials.h"
+#include "platform/render/detail/Gl.h"
+
+namespace render::detail {
+
+/// Vertex attribute slots shared by every mesh program.
+enum : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3 };
+
+std::string meshVertexSource();
+/// One program per material kind: the kind's pattern and shading are compiled in, nothing branches on it.
+std::string meshFragmentSource(MaterialKind kind);
+const char* shadowVertexSource();
+const char* shadowFragmentSource();
+const char* skyVertexSource();
+const char* skyFragmentSource();
+
+// UI: rounded shapes, distance-field glyphs and icons, images.
+enum : GLuint { kUiPos = 0, kUiA = 1, kUiB = 2, kUiC = 3, kUiD = 4, kUiE = 5 };
+const char* uiShapeVertexSource();
+const char* uiShapeFragmentSource();
+const char* uiSdfVertexSource();
+const char* uiSdfFragmentSource();
+const char* uiImageVertexSource();
+const char* uiImageFragmentSource();
+
+/// Compiles and links; 0 on failure with the driver's message in `log`.
+GLuint buildProgram(const std::string& vertex, const std::string& fragment, std::string* log);
+
+}  // namespace render::detail
