@@ -14,4 +14,5 @@ REGISTER_COMPONENT(Image, field("color", &Image::color), field("raycastTarget", 
                    field("fillOrigin", &Image::fillOrigin), field("fillAmount", &Image::fillAmount),
                    field("cornerRadius", &Image::cornerRadius), field("outlineColor", &Image::outlineColor),
                    field("outlineWidth", &Image::outlineWidth), field("shadow", &Image::shadow), field("gradient", &Image::gradient),
-                   field("gradientColor", &Image::gradientColor), field("preserveAspect", &Image::preserveAspect));
+                   field("gradientColor", &Image::gradientColor), field("preserveAspect", &Image::preserveAspect),
+                   UiFields::choiceCheck());

@@ -204,4 +204,5 @@ const UiFields::Choice<ScrollMovement> kMovements[] = {
 REGISTER_COMPONENT(ScrollRect, field("content", &ScrollRect::content), field("viewport", &ScrollRect::viewport),
                    field("horizontal", &ScrollRect::horizontal), field("vertical", &ScrollRect::vertical),
                    UiFields::choice("movementType", &ScrollRect::movementType, kMovements), field("elasticity", &ScrollRect::elasticity),
-                   field("inertia", &ScrollRect::inertia), field("decelerationRate", &ScrollRect::decelerationRate));
+                   field("inertia", &ScrollRect::inertia), field("decelerationRate", &ScrollRect::decelerationRate),
+                   UiFields::choiceCheck());

@@ -141,4 +141,5 @@ REGISTER_COMPONENT(Slider, field("interactable", &Slider::interactable), field("
                    property("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers),
                    property("value", &Slider::value, &Slider::setValue), field("fillRect", &Slider::fillRect),
                    field("handleRect", &Slider::handleRect), UiFields::choice("direction", &Slider::direction, kDirections),
-                   field("onValueChanged", &Slider::onValueChanged));
+                   field("onValueChanged", &Slider::onValueChanged),
+                   UiFields::choiceCheck());

@@ -145,4 +145,5 @@ const UiFields::Choice<TextOverflow> kOverflows[] = {
 REGISTER_COMPONENT(Text, field("text", &Text::text), field("fontSize", &Text::fontSize), field("color", &Text::color),
                    UiFields::choice("alignment", &Text::alignment, kAlignments), field("wrap", &Text::wrap),
                    UiFields::choice("overflow", &Text::overflow, kOverflows), field("bold", &Text::bold),
-                   field("raycastTarget", &Text::raycastTarget));
+                   field("raycastTarget", &Text::raycastTarget),
+                   UiFields::choiceCheck());

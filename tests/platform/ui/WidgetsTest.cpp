@@ -170,3 +170,14 @@ TEST_F(WidgetsTest, ConsoleReadsAndSetsRegisteredFields) {
     EXPECT_EQ(comp<Text>("Canvas/Play/Label")->alignment, TextAlign::TopLeft);
     EXPECT_TRUE(Log::contains("Canvas/Play/Label#Text.alignment: unknown value \"middle\""));
 }
+
+TEST_F(UiTest, SceneWithAnUnknownChoiceIsRefusedNamingTheField) {
+    std::vector<Object*> roots;
+    std::string error;
+    const char* scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text", "alignment": "centre"}]}]}]})";
+    EXPECT_FALSE(SceneLoader::build(*world, "menu.json", scene, roots, error));
+    EXPECT_NE(error.find("menu.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("Canvas/Title#Text.alignment: unknown value \"centre\""), std::string::npos) << error;
+    EXPECT_TRUE(roots.empty());
+}

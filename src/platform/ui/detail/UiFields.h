@@ -1,7 +1,8 @@
 #pragma once
 // Inside the UI room: registry fields for the toolkit's 2-vectors and named choices.
 // A 2-vector is a 3-vector field in files and on the console ([x, y, 0]; z is ignored), and a named
-// choice is a string field; an unknown name keeps the current value and logs one line.
+// choice is a string field. An unknown name keeps the current value and logs one line; a scene file
+// that gives one is refused by the class's load check (choiceCheck), naming file, object and field.
 
 #include <string>
 
@@ -40,6 +41,13 @@ FieldInfo vec2(std::string name, Vec2 (C::*getter)() const, void (C::*setter)(Ve
     return f;
 }
 
+/// Remembers a name a choice setter could not use, for the load check of the component's class.
+void noteBadChoice(const Component* c, const std::string& field, const std::string& message);
+/// The load check: false, with place ".field" and the message, when a setter of `c` saw a bad name.
+bool takeBadChoice(const Component& c, std::string& place, std::string& err);
+/// Put in REGISTER_COMPONENT of every class with choice fields.
+inline ValidatorInfo choiceCheck() { return {&takeBadChoice}; }
+
 template <class E>
 struct Choice {
     const char* name;
@@ -68,8 +76,10 @@ FieldInfo choice(std::string name, E C::*member, const Choice<E> (&table)[N]) {
         std::string expected;
         for (const Choice<E>& ch : table) expected += (expected.empty() ? "" : ", ") + std::string(ch.name);
         const char* cls = c->type() ? c->type()->name.c_str() : "?";
-        Log::line("ui: " + c->object().path() + "#" + cls + "." + name + ": unknown value \"" + v.s + "\" (expected one of " +
-                  expected + "); kept \"" + nameOf(table, static_cast<C*>(c)->*member) + "\"");
+        std::string what = "unknown value \"" + v.s + "\" (expected one of " + expected + ")";
+        noteBadChoice(c, name, what);
+        Log::line("ui: " + c->object().path() + "#" + cls + "." + name + ": " + what + "; kept \"" +
+                  nameOf(table, static_cast<C*>(c)->*member) + "\"");
     };
     f.get = [member, &table](const Component* c) {
         FieldValue out;
