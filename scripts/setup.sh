@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl1 libgles2 mesa-utils
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth desktop-file-utils appstream
+  xdg-utils xvfb xauth desktop-file-utils appstream
 )
 
 missing=()
