@@ -10,6 +10,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 std::vector<std::string> splitWords(std::string_view line) {
@@ -188,6 +189,11 @@ bool ScriptConsole::screenPoint(const std::vector<std::string>& w, size_t at, Ve
             }
         }
         if (!o) { m_message = "no object or registered class \"" + path + "\""; return false; }
+        // A UI element's place is its rectangle on the screen, not its 3D transform.
+        if (auto* rt = o->get<RectTransform>()) {
+            out = rt->screenCenter();
+            return true;
+        }
         return project(o->position());
     }
     if (at < w.size() && w[at] == "world") {

@@ -33,7 +33,10 @@ namespace {
 const char* kScene = R"({"objects": [
   {"name": "Cam", "position": [0, 5, -10], "components": [{"type": "Camera"}]},
   {"name": "Box", "children": [{"name": "Lid", "position": [0, 0, 3], "components": [{"type": "Counter"}]}]},
-  {"name": "Hidden", "active": false}
+  {"name": "Hidden", "active": false},
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [1080, 1920, 0]}],
+   "children": [{"name": "Corner", "components": [
+     {"type": "RectTransform", "anchorMin": [0, 1, 0], "anchorMax": [0, 1, 0], "pivot": [0, 1, 0], "size": [200, 100, 0]}]}]}
 ]})";
 
 class Console : public WorldTest {
@@ -128,7 +131,10 @@ TEST_F(Console, PointerCommandsTakePixelsPathsAndWorldPoints) {
     // The lid is straight ahead of the camera: the middle of the screen, a little below centre.
     EXPECT_NEAR(p.x, 270, 0.5);
     EXPECT_GT(p.y, 480);
-    EXPECT_EQ(run("drag world 0 5 20\nrelease 10 20\n"), 0) << err.str();
+    EXPECT_EQ(run("release @Canvas/Corner\n"), 0) << err.str();
+    // A UI element's point is the middle of its rectangle: 200 x 100 reference pixels at the top left, half size on 540 x 960.
+    EXPECT_EQ(world->input().pointerPosition, Vec2(50, 25));
+    EXPECT_EQ(run("press 1 1\ndrag world 0 5 20\nrelease 10 20\n"), 0) << err.str();
     EXPECT_EQ(world->input().pointerPosition, Vec2(10, 20));
     EXPECT_FALSE(world->input().pointerHeld);
 }
