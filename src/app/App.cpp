@@ -10,8 +10,6 @@
 #include "app/GameInfo.h"
 #include "app/ScriptConsole.h"
 #include "app/Systems.h"
-#include "menus/ItemsSelections.h"
-#include "menus/LevelSelection.h"
 #include "platform/content/Assets.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -60,14 +58,6 @@ bool App::start() {
     SceneLoader::install(*m_world);
     installSystems(*this);
     for (auto& hook : setupHooks()) hook(*this);
-
-    // --mode: the two mode holders are made before any scene, so that the play scene's rack, which
-    // reads the mode when it is created, already sees it; the scene's own holders then step aside.
-    if (m_options.mode > 0) {
-        Object* holders = m_world->createObject("ModeHolders");
-        holders->add<LevelSelection>()->levels = m_options.mode;
-        holders->add<ItemsSelections>()->secondaryPouch = m_options.mode;
-    }
 
     std::string scene = m_options.scene.empty() ? GameInfo::firstScene() : m_options.scene;
     if (m_options.mode > 0 || scene == GameInfo::playScene())
