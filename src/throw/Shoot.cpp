@@ -1,5 +1,7 @@
 #include "throw/Shoot.h"
 
+#include "audio/AmbientSound.h"
+#include "audio/GamePlaySound.h"
 #include "menus/LevelSelection.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
@@ -69,6 +71,9 @@ void Shoot::restTest() {
     if (grounded) return;
     RigidBody* b = rb.get();
     if (!(b->isSleeping() || b->velocity().isZero())) return;
+    AmbientSound::instance.use("Shoot", [](AmbientSound& a) {
+        if (AudioSource* box = a.audioBox.get()) box->stop();
+    });
     missRule();
     m_judged = true;
     resettingPos = true;
@@ -146,6 +151,7 @@ void Shoot::onPhysicsStep(float) {
 
 void Shoot::Shot() {
     if (grounded && shoot) {
+        GamePlaySound::instance.use("Shoot", [](GamePlaySound& g) { g.ShootSound(); });
         if (Object* o = powerScale.get(); o && o->activeSelf()) o->setActive(false);
         if (Object* o = powerScaleBase.get(); o && o->activeSelf()) o->setActive(false);
         show(groundOne, false);
@@ -176,12 +182,28 @@ void Shoot::onContactBegin(const Contact& c) {
     windOn = false;
     if (!c.other) return;
     const std::string& tag = c.other->tag;
-    if (tag == "Bucket" || tag == "Bottles" || tag == "Pins") resettingPos = true;
+    auto sound = [](void (AmbientSound::*play)()) {
+        AmbientSound::instance.use("Shoot", [play](AmbientSound& a) { (a.*play)(); });
+    };
+    if (tag == "Bucket") {
+        sound(&AmbientSound::BucketSound);
+        resettingPos = true;
+    }
+    if (tag == "Bottles") {
+        sound(&AmbientSound::BottleSound);
+        resettingPos = true;
+    }
+    if (tag == "Pins") {
+        sound(&AmbientSound::PinSound);
+        resettingPos = true;
+    }
     if (tag == "startGround") {
+        sound(&AmbientSound::GroundSound);
         grounded = true;
         resettingPos = false;
     }
     if (tag == "startGroundReset") {
+        sound(&AmbientSound::GroundSound);
         ScoreManager::instance.use("Shoot", [](ScoreManager& m) { m.successfulLanding = false; });
         CheckScore::instance.use("Shoot", [](CheckScore& s) { s.comboCount = 0; });
         grounded = false;
