@@ -108,6 +108,15 @@ void MeshData::computeBounds() {
 
 namespace geom {
 
+namespace {
+float g_detail = 1.0f;
+}
+
+DetailScope::DetailScope(float d) : m_previous(g_detail) { g_detail = clampf(d, 0.05f, 1.0f); }
+DetailScope::~DetailScope() { g_detail = m_previous; }
+float detail() { return g_detail; }
+int segmentsFor(int n, int minimum) { return std::max(minimum, int(std::lround(float(n) * g_detail))); }
+
 MeshData box(Vec3 size, Color color) { return roundedBox(size, 0, 1, color); }
 
 MeshData roundedBox(Vec3 size, float radius, int edgeSegments, Color color) {
@@ -115,7 +124,7 @@ MeshData roundedBox(Vec3 size, float radius, int edgeSegments, Color color) {
     PackedColor pc = packColor(color);
     Vec3 h = size * 0.5f;
     float r = std::max(0.0f, std::min(radius, std::min(h.x, std::min(h.y, h.z))));
-    int rs = r > 0 ? std::max(1, edgeSegments) : 0;
+    int rs = r > 0 ? segmentsFor(edgeSegments, 1) : 0;
     struct Face {
         Vec3 n, u, v;
     };
@@ -163,8 +172,8 @@ MeshData roundedBox(Vec3 size, float radius, int edgeSegments, Color color) {
 MeshData sphere(float radius, int segments, int rings, Color color) {
     MeshData m;
     PackedColor pc = packColor(color);
-    segments = std::max(3, segments);
-    rings = std::max(2, rings);
+    segments = segmentsFor(std::max(3, segments), std::max(3, std::min(segments, 8)));
+    rings = segmentsFor(std::max(2, rings), std::max(2, std::min(rings, 5)));
     for (int i = 0; i <= rings; ++i) {
         float phi = kPi * float(i) / float(rings);
         for (int j = 0; j <= segments; ++j) {
@@ -196,8 +205,8 @@ MeshData cone(float radius, float height, int segments, Color color) {
 MeshData torus(float R, float r, int majorSegments, int minorSegments, Color color, float arcDegrees) {
     MeshData m;
     PackedColor pc = packColor(color);
-    majorSegments = std::max(3, majorSegments);
-    minorSegments = std::max(3, minorSegments);
+    majorSegments = segmentsFor(std::max(3, majorSegments), std::max(3, std::min(majorSegments, 16)));
+    minorSegments = segmentsFor(std::max(3, minorSegments), std::max(3, std::min(minorSegments, 8)));
     float arc = clampf(arcDegrees, 1, 360) * kDegToRad;
     for (int i = 0; i <= majorSegments; ++i) {
         float a = arc * float(i) / float(majorSegments);
@@ -254,7 +263,7 @@ MeshData plane(float width, float depth, int subdivisions, float uvPerUnit, Colo
 MeshData annulus(float innerRadius, float outerRadius, int segments, Color color) {
     MeshData m;
     PackedColor pc = packColor(color);
-    segments = std::max(3, segments);
+    segments = segmentsFor(std::max(3, segments), std::max(3, std::min(segments, 12)));
     for (int j = 0; j <= segments; ++j) {
         float a = 2 * kPi * float(j) / float(segments);
         float ca = std::cos(a), sa = std::sin(a);
@@ -275,7 +284,7 @@ MeshData lathe(const std::vector<LathePoint>& profile, int segments, Color color
     MeshData m;
     if (profile.size() < 2) return m;
     PackedColor pc = packColor(color);
-    segments = std::max(3, segments);
+    segments = segmentsFor(std::max(3, segments), std::max(3, std::min(segments, 10)));
     size_t n = profile.size();
     // Normal of each profile segment in the (radius, y) plane, pointing to the surface's outside.
     std::vector<Vec2> segN(n - 1);
@@ -438,7 +447,7 @@ MeshData extrude(const std::vector<Vec2>& outline, float depth, float bevel, int
     };
 
     if (bevel > 0) {
-        int s = std::max(1, bevelSegments);
+        int s = segmentsFor(std::max(1, bevelSegments), 1);
         struct Ring {
             float off, z;
             float c, sn;  // weights of the outline normal and of z in the vertex normal

@@ -47,6 +47,23 @@ struct LathePoint {
 
 namespace geom {
 
+/// While one of these lives, the builders make their round shapes with `detail` times the asked
+/// segment counts (coarse copies for distant objects and shadow maps). Not thread-safe.
+class DetailScope {
+public:
+    explicit DetailScope(float detail);
+    ~DetailScope();
+    DetailScope(const DetailScope&) = delete;
+    DetailScope& operator=(const DetailScope&) = delete;
+
+private:
+    float m_previous;
+};
+/// The current segment-count factor (1 outside any DetailScope).
+float detail();
+/// `n` scaled by the current detail, at least `minimum`.
+int segmentsFor(int n, int minimum);
+
 /// Axis-aligned box centred on the origin.
 MeshData box(Vec3 size, Color color = {});
 /// Box with rounded edges of `radius` (clamped to half the smallest side).

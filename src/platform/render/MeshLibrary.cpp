@@ -90,7 +90,7 @@ Curve pinCurve() {
 MeshData bowlingPin() {
     Curve c = pinCurve();
     std::vector<LathePoint> p = {{0, 0}, {0.12f, 0, true}};
-    for (LathePoint q : c.sample(0.0f, 1.3f, 36)) p.push_back(q);
+    for (LathePoint q : c.sample(0.0f, 1.3f, geom::segmentsFor(36, 12))) p.push_back(q);
     float r1 = c(1.3f);
     for (int i = 1; i <= 8; ++i) {
         float t = 0.5f * kPi * float(i) / 8.0f;
@@ -166,7 +166,8 @@ MeshData platform() {
     return m;
 }
 
-MeshData floorPlane() { return geom::plane(80, 160, 16, 1); }
+// Fine enough that the per-vertex sheen follows the view smoothly.
+MeshData floorPlane() { return geom::plane(80, 160, 48, 1); }
 
 MeshData wall() {
     MeshData m;

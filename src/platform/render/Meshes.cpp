@@ -11,7 +11,11 @@ struct Entry {
     std::string name;
     MeshData data;
     uint32_t revision = 1;
+    bool builtin = false;
+    MeshId coarse = kNoMesh;  // built on first use
 };
+
+constexpr float kCoarseDetail = 0.4f;
 
 struct Registry {
     std::vector<Entry> entries{1};  // id 0 is "none"
@@ -46,7 +50,25 @@ MeshId build(std::string_view name) {
         Log::once("render: unknown mesh \"" + std::string(name) + "\"; nothing is drawn for it");
         return kNoMesh;
     }
-    return add(std::string(name), std::move(d));
+    MeshId id = add(std::string(name), std::move(d));
+    reg().entries[id].builtin = true;
+    return id;
+}
+
+MeshId coarse(MeshId id) {
+    Registry& r = reg();
+    if (id == kNoMesh || id >= r.entries.size()) return kNoMesh;
+    if (!r.entries[id].builtin) return id;
+    if (r.entries[id].coarse != kNoMesh) return r.entries[id].coarse;
+    MeshData d;
+    {
+        geom::DetailScope low(kCoarseDetail);
+        buildData(r.entries[id].name, d);
+    }
+    std::string name = r.entries[id].name + "@coarse";
+    MeshId c = add(name, std::move(d));
+    r.entries[id].coarse = c;
+    return c;
 }
 
 MeshId add(std::string name, MeshData data) {
@@ -57,11 +79,13 @@ MeshId add(std::string name, MeshData data) {
         Entry& e = r.entries[it->second];
         e.data = std::move(data);
         ++e.revision;
+        e.builtin = false;  // replaced by hand: no coarse copy of the old shape
+        e.coarse = kNoMesh;
         return it->second;
     }
     MeshId id = MeshId(r.entries.size());
     r.byName[name] = id;
-    r.entries.push_back({std::move(name), std::move(data), 1});
+    r.entries.push_back({std::move(name), std::move(data), 1, false, kNoMesh});
     return id;
 }
 

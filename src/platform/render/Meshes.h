@@ -28,6 +28,10 @@ MeshId find(std::string_view name);
 /// Registers (or replaces) a mesh under `name`; returns its id.
 MeshId add(std::string name, MeshData data);
 
+/// A coarser copy of a built-in mesh (fewer segments around its round parts) for objects that are
+/// small on screen and for the shadow map; the mesh itself for meshes added by hand.
+MeshId coarse(MeshId id);
+
 /// The mesh's data; nullptr for an unknown id. Valid until the mesh is replaced.
 const MeshData* data(MeshId id);
 const std::string& name(MeshId id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlPainter.h"
@@ -13,8 +14,16 @@
 using namespace render::detail;
 
 namespace {
+// Process CPU time in milliseconds: the rasteriser's threads count too.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
 
 constexpr int kShadowSize = 1024;
+// Below this bounding radius in 3D-view pixels an item is drawn with its coarse mesh.
+constexpr float kCoarsePixels = 40;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -38,8 +47,9 @@ struct DrawRef {
     const RenderItem* item;
     const MaterialDesc* material;
     GpuMesh* mesh;
-    float depth;
+    float depth;  // distance of the bounds' centre from the eye
     int kind;
+    float order = 0;  // opaque draw order: near and small first, so the depth test spares hidden pixels
 };
 
 struct Plane {
@@ -121,6 +131,9 @@ struct Renderer::Impl {
     int compiled = 0;
     std::vector<DrawRef> opaque, transparent, casters;
     Vec2 screen{};
+    bool profiling = false;
+    double stageStart = 0;
+    uint64_t shadowKey = 0;  // what the shadow map holds; the pass is skipped while it matches
 
     ~Impl() {
         if (!glLoaded()) return;
@@ -240,7 +253,7 @@ struct Renderer::Impl {
         MeshProgram& p = programs[size_t(kind)];
         if (p.id || p.failed) return p.id ? &p : nullptr;
         std::string log;
-        p.id = buildProgram(meshVertexSource(), meshFragmentSource(kind), &log);
+        p.id = buildProgram(meshVertexSource(kind), meshFragmentSource(kind), &log);
         if (!p.id) {
             p.failed = true;
             Log::line(std::string("render: the \"") + Materials::kindName(kind) + "\" shader does not build: " + log);
@@ -418,12 +431,22 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     Impl& im = *m_impl;
     ++im.frame;
     m_stats = {};
+    // With profiling on, each stage is waited for and charged its CPU time.
+    auto stage = [&](RenderStage st) {
+        if (!im.profiling) return;
+        gl.Finish();
+        double now = processCpuMs();
+        if (st != RenderStage::Count) m_stats.stageCpuMs[int(st)] = float(now - im.stageStart);
+        im.stageStart = now;
+    };
+    stage(RenderStage::Count);
     Vec2 screen = m_window->drawableSize();
     im.screen = screen;
     int sw = std::max(1, int(screen.x)), sh = std::max(1, int(screen.y));
     int vw = std::max(1, int(std::lround(float(sw) * m_sceneScale)));
     int vh = std::max(1, int(std::lround(float(sh) * m_sceneScale)));
-    bool offscreen = m_sceneScale < 0.999f && im.ensureSceneTarget(vw, vh);
+    // The window's buffer has no depth: the 3D view always goes through its own target.
+    bool offscreen = im.ensureSceneTarget(vw, vh);
     if (!offscreen) {
         vw = sw;
         vh = sh;
@@ -441,6 +464,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     im.opaque.clear();
     im.transparent.clear();
     im.casters.clear();
+    float tanHalf = std::tan(cam.fovY * kDegToRad * 0.5f);
     for (const RenderItem& it : items) {
         if (it.mesh == kNoMesh || it.tint.a <= 0.0f) continue;
         GpuMesh* g = im.gpuMesh(it.mesh);
@@ -448,22 +472,33 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         const MaterialDesc* mat = Materials::get(it.material);
         if (!mat) mat = Materials::get(Materials::find("color"));
         DrawRef d{&it, mat, g, 0, int(mat->kind)};
-        if (it.castsShadow && it.tint.a >= 0.999f) im.casters.push_back(d);
+        // Shadows are soft and low in resolution: the coarse copy casts the same shadow.
+        GpuMesh* coarse = im.gpuMesh(Meshes::coarse(it.mesh));
+        if (!coarse || coarse->empty) coarse = g;
+        if (it.castsShadow && it.tint.a >= 0.999f) {
+            im.casters.push_back(d);
+            im.casters.back().mesh = coarse;
+        }
         Vec3 c = it.model.transformPoint(g->centre);
         float r = g->radius * maxScale(it.model);
         if (!sphereVisible(planes, c, r)) {
             ++m_stats.itemsCulled;
             continue;
         }
-        d.depth = (c - cam.position).sqrLength();
+        d.depth = (c - cam.position).length();
+        d.order = d.depth + r;
+        // Small on screen: fewer triangles, which a software rasteriser pays for dearly.
+        float pixels = r / std::max(0.01f, d.depth * tanHalf) * float(vh) * 0.5f;
+        if (pixels < kCoarsePixels) {
+            d.mesh = coarse;
+            ++m_stats.itemsCoarse;
+        }
         if (Materials::transparent(mat->kind) || it.tint.a * mat->color.a < 0.999f)
             im.transparent.push_back(d);
         else
             im.opaque.push_back(d);
     }
-    std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawRef& a, const DrawRef& b) {
-        return a.kind != b.kind ? a.kind < b.kind : a.mesh < b.mesh;
-    });
+    std::sort(im.opaque.begin(), im.opaque.end(), [](const DrawRef& a, const DrawRef& b) { return a.order < b.order; });
     std::sort(im.transparent.begin(), im.transparent.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
     m_stats.itemsDrawn = int(im.opaque.size() + im.transparent.size());
     m_stats.shadowCasters = int(im.casters.size());
@@ -477,7 +512,28 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_SCISSOR_TEST);
+    uint64_t key = 0;
     if (shadows) {
+        // FNV-1a over the light's matrix and every caster's mesh and place.
+        key = 1469598103934665603ull;
+        auto mix = [&key](const void* p, size_t n) {
+            const unsigned char* b = static_cast<const unsigned char*>(p);
+            for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
+        };
+        mix(lightVP.data(), sizeof(float) * 16);
+        for (const DrawRef& d : im.casters) {
+            mix(&d.mesh, sizeof(d.mesh));
+            mix(&d.mesh->revision, sizeof(d.mesh->revision));
+            mix(d.item->model.data(), sizeof(float) * 16);
+        }
+        if (key == 0) key = 1;
+    }
+    if (shadows && key == im.shadowKey) {
+        Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
+        fu.shadowMat = bias * lightVP;
+        fu.shadowOffset = texelWorld * 1.5f;
+    } else if (shadows) {
+        im.shadowKey = key;
         gl.BindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
         gl.Viewport(0, 0, kShadowSize, kShadowSize);
         gl.DepthMask(GL_TRUE);
@@ -501,9 +557,11 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         fu.shadowMat = bias * lightVP;
         fu.shadowOffset = texelWorld * 1.5f;
     } else {
+        im.shadowKey = 0;
         fu.shadowMat = noShadow();
     }
 
+    stage(RenderStage::Shadow);
     // The 3D view.
     gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen ? im.sceneFbo : 0);
     gl.Viewport(0, 0, vw, vh);
@@ -523,22 +581,6 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     fu.fogStart = cam.fogStart;
     fu.fogInv = (cam.fogStart > 0 && cam.fogEnd > cam.fogStart) ? 1.0f / (cam.fogEnd - cam.fogStart) : 0.0f;
 
-    // Sky first, behind everything.
-    gl.Disable(GL_DEPTH_TEST);
-    gl.DepthMask(GL_FALSE);
-    gl.Disable(GL_CULL_FACE);
-    gl.UseProgram(im.skyProg);
-    Mat4 inv = viewProj.inverse();
-    gl.UniformMatrix4fv(im.skyInv, 1, GL_FALSE, inv.data());
-    gl.Uniform3f(im.skyCam, cam.position.x, cam.position.y, cam.position.z);
-    gl.Uniform3f(im.skyTop, fu.skyTop.x, fu.skyTop.y, fu.skyTop.z);
-    gl.Uniform3f(im.skyHorizon, fu.skyHorizon.x, fu.skyHorizon.y, fu.skyHorizon.z);
-    Vec3 ground = fu.groundAmb * 1.2f;
-    gl.Uniform3f(im.skyGround, ground.x, ground.y, ground.z);
-    gl.BindVertexArray(im.emptyVao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-    ++m_stats.drawCalls;
-
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
@@ -553,6 +595,24 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         im.drawItem(d, *p);
         ++m_stats.drawCalls;
     }
+    stage(RenderStage::Opaque);
+    // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.UseProgram(im.skyProg);
+    Mat4 inv = viewProj.inverse();
+    gl.UniformMatrix4fv(im.skyInv, 1, GL_FALSE, inv.data());
+    gl.Uniform3f(im.skyCam, cam.position.x, cam.position.y, cam.position.z);
+    gl.Uniform3f(im.skyTop, fu.skyTop.x, fu.skyTop.y, fu.skyTop.z);
+    gl.Uniform3f(im.skyHorizon, fu.skyHorizon.x, fu.skyHorizon.y, fu.skyHorizon.z);
+    Vec3 ground = fu.groundAmb * 1.2f;
+    gl.Uniform3f(im.skyGround, ground.x, ground.y, ground.z);
+    gl.BindVertexArray(im.emptyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+    gl.Enable(GL_CULL_FACE);
+
+    stage(RenderStage::Sky);
     // Glass and faded items: one pass, back to front, blended over what is behind.
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -570,6 +630,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);
 
+    stage(RenderStage::Transparent);
     if (offscreen) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -580,16 +641,22 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    stage(RenderStage::Upscale);
     // UI at full resolution.
     gl.Viewport(0, 0, sw, sh);
     GlPainter::Impl& ub = im.painter->impl();
     ub.begin(screen);
     if (ui) ui(*im.painter);
     m_stats.drawCalls += ub.flush();
+    stage(RenderStage::Ui);
     m_stats.programsCompiled = im.compiled;
 }
 
 bool Renderer::screenshot(const std::string& path) { return m_window->savePng(path); }
+
+void Renderer::finish() { gl.Finish(); }
+
+void Renderer::setProfiling(bool on) { m_impl->profiling = on; }
 
 void Renderer::addImage(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) {
     m_impl->painter->impl().addImage(name, width, height, rgba, false);

@@ -51,9 +51,13 @@ struct LightParams {
     float shadowDistance = 40;
 };
 
+enum class RenderStage { Shadow, Opaque, Sky, Transparent, Upscale, Ui, Count };
+
 /// Timings and counts of the last frame, for benchmarks and logs.
 struct RenderStats {
-    int itemsDrawn = 0, itemsCulled = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
+    /// Process CPU milliseconds per stage (rasteriser threads included); only with setProfiling(true).
+    float stageCpuMs[int(RenderStage::Count)] = {};
+    int itemsDrawn = 0, itemsCulled = 0, itemsCoarse = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
     int sceneWidth = 0, sceneHeight = 0;
 };
 
@@ -70,6 +74,11 @@ public:
     /// at full resolution. Does not swap.
     void drawFrame(const std::vector<RenderItem>& items, const CameraParams& camera, const LightParams& light,
                    const std::function<void(GlPainter&)>& ui);
+
+    /// Waits until the GPU (or Mesa's rasteriser threads) has finished every command; benchmarks.
+    void finish();
+    /// Waits for each stage of a frame and records its CPU time in stats(); slows frames down.
+    void setProfiling(bool on);
 
     /// Writes what has been drawn since the last swap as a PNG (call after drawFrame, before swap).
     bool screenshot(const std::string& path);

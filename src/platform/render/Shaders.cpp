@@ -9,7 +9,7 @@ namespace render::detail {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
+const char* kMeshVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -24,17 +24,45 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vLocal;
 out vec3 vShadow;
+#ifdef FLAT_LIGHT
+// Floors are flat: their light does not change across a triangle, so it is worked out here once
+// per vertex and only the pattern and the shadow are per pixel.
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec2 uFog;
+uniform vec4 uParams;
+out vec3 vAmbient;
+out vec3 vDirect;
+out vec3 vSheen;
+out float vFog;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv;
     vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
-    vLocal = aPos;
     // Pushing the lookup along the normal keeps flat surfaces from shadowing themselves.
     vShadow = (uShadowMat * vec4(w.xyz + vNormal * uShadowOffset, 1.0)).xyz;
+#ifdef FLAT_LIGHT
+    vec3 n = vNormal;
+    vec3 v = normalize(uCamPos - w.xyz);
+    vAmbient = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
+    vDirect = uLightColor * max(dot(n, uLightDir), 0.0);
+    float k = 1.0 - max(dot(n, v), 0.0);
+    float fres = uParams.y + (1.0 - uParams.y) * k * k * k * k * k;
+    vec3 r = reflect(-v, n);
+    vSheen = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.5, 0.0, 1.0)) * fres * uParams.x * uParams.x;
+    float dist = length(w.xyz - uCamPos);
+    float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
+    vFog = fog * fog * 0.9;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -47,7 +75,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vLocal;
 in vec3 vShadow;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
@@ -79,15 +106,15 @@ float noise(vec2 p) {
 }
 vec3 srgb(float r, float g, float b) { return pow(vec3(r, g, b) / 255.0, vec3(2.2)); }
 
+// Four bilinear comparisons half a texel apart: each averages 2x2 texels, together a 3x3
+// footprint with tent weights, at a third of the cost of nine taps on a software rasteriser.
 float shadowTerm() {
     vec3 p = vShadow;
-    float s = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    s *= 1.0 / 9.0;
+    vec2 o = uShadowTexel * 0.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
-    return mix(1.0, s, inside.x * inside.y * step(p.z, 1.0));
+    return mix(1.0, s * 0.25, inside.x * inside.y * step(p.z, 1.0));
 }
 
 // What glossy things reflect: the sky, the floor's warm bounce below the horizon, and a tall soft
@@ -113,7 +140,8 @@ vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
     float ndv = max(dot(n, v), 0.0);
     float shin = exp2(1.0 + gloss * 10.0);
     vec3 f0 = mix(vec3(spec), albedo, metal);
-    vec3 fres = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+    float k = 1.0 - ndv, k2 = k * k;
+    vec3 fres = f0 + (1.0 - f0) * (k2 * k2 * k);
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
     vec3 direct = uLightColor * (ndl * sh);
     vec3 diffuse = albedo * (1.0 - metal) * (amb + direct);
@@ -127,15 +155,33 @@ vec3 toneMap(vec3 c) {
     return min(c, vec3(0.8)) + x / (1.0 + x * 5.0);
 }
 
+// Linear to sRGB within half a percent above 0.05 and without pow, which is dear on a software
+// rasteriser.
+vec3 encodeSrgb(vec3 c) { return max(1.138 * sqrt(c) - 0.138 * c, 0.0); }
+
 vec3 toDisplay(vec3 c) {
     float dist = length(vWorld - uCamPos);
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
     c = mix(c, uSkyHorizon, fog * fog * 0.9);
-    return pow(toneMap(c), vec3(1.0 / 2.2));
+    return encodeSrgb(toneMap(c));
 }
 
 // Straight colour in, premultiplied out.
 vec4 finish(vec3 c, float a) { return vec4(toDisplay(c) * a, a); }
+
+#ifdef FLAT_LIGHT
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec3 vSheen;
+in float vFog;
+// The floors' light: the per-vertex terms, the per-pixel shadow, and a varnish that dulls in seams.
+vec4 finishFlat(vec3 albedo, float sheen) {
+    float sh = shadowTerm();
+    vec3 c = albedo * (vAmbient + vDirect * sh) + vSheen * (sheen * mix(0.55, 1.0, sh));
+    c = mix(c, uSkyHorizon, vFog);
+    return vec4(encodeSrgb(toneMap(c)) * uTint.a, uTint.a);
+}
+#endif
 
 float aaStep(float edge, float x) {
     float w = max(fwidth(x), 1e-5);
@@ -171,15 +217,13 @@ void main() {
     float gx = min(f.x, 1.0 - f.x) * plankW;
     float gy = min(f.y, 1.0 - f.y) * plankL;
     float seam = 1.0 - smoothstep(0.004, 0.012 + px.x * 1.2, gx) * smoothstep(0.004, 0.012 + px.y * 1.2, gy);
-    float g = noise(vec2(p.x * 14.0 + h * 40.0, p.y * 0.7 + h * 9.0));
-    float grain = sin(p.x * 70.0 + g * 7.0 + h * 30.0) * 0.5 + 0.5;
-    float fine = noise(vec2(p.x * 90.0, p.y * 4.0));
+    // Grain: stripes along the plank that wander a little, each plank with its own phase.
+    float grain = sin(p.x * 70.0 + h * 30.0 + 2.5 * sin(p.y * 0.9 + h * 9.0 + p.x * 3.0)) * 0.5 + 0.5;
     vec3 base = uTint.rgb * vColor.rgb;
     vec3 albedo = base * mix(0.72, 1.18, h);
-    albedo *= 1.0 - detail * (0.16 * grain + 0.08 * fine);
+    albedo *= 1.0 - detail * (0.2 * grain);
     albedo = mix(albedo, base * 0.3, seam * 0.85);
-    float gloss = uParams.x * (1.0 - 0.6 * seam);
-    fragColor = finish(lit(albedo, normalize(vNormal), gloss, uParams.y, 0.0, shadowTerm()), uTint.a);
+    fragColor = finishFlat(albedo, 1.0 - 0.6 * seam);
 }
 )",
     // Court
@@ -200,7 +244,7 @@ void main() {
     float seam = 1.0 - smoothstep(0.002, 0.006 + px.x, min(f.x, 1.0 - f.x) * stripW) *
                        smoothstep(0.002, 0.006 + px.y, min(f.y, 1.0 - f.y) * stripL);
     float detail = 1.0 - smoothstep(0.03, 0.12, aa);
-    float grain = noise(vec2(p.x * 40.0, p.y * 2.0));
+    float grain = sin(p.x * 90.0 + h * 20.0 + 2.0 * sin(p.y * 1.3 + h * 5.0)) * 0.5 + 0.5;
     vec3 base = uTint.rgb * vColor.rgb;
     vec3 albedo = base * mix(0.88, 1.1, h) * (1.0 - detail * 0.08 * grain);
     albedo = mix(albedo, base * 0.55, seam * 0.5);
@@ -227,7 +271,7 @@ void main() {
     albedo = mix(albedo, paint * mix(0.92, 1.05, h), inKey * 0.92);
     albedo = mix(albedo, apron * mix(0.95, 1.05, h), aaStep(0.0, court));
     albedo = mix(albedo, vec3(0.95), lines);
-    fragColor = finish(lit(albedo, normalize(vNormal), uParams.x, uParams.y, 0.0, shadowTerm()), uTint.a);
+    fragColor = finishFlat(albedo, 1.0 - 0.5 * seam);
 }
 )",
     // Hall
@@ -244,12 +288,11 @@ void main() {
     float k = mod(id.x + 2.0 * id.y, 4.0);
     vec3 c0 = srgb(255.0, 92.0, 92.0), c1 = srgb(255.0, 208.0, 64.0), c2 = srgb(72.0, 170.0, 255.0), c3 = srgb(96.0, 214.0, 112.0);
     vec3 mat = k < 0.5 ? c0 : (k < 1.5 ? c1 : (k < 2.5 ? c2 : c3));
-    float dimple = noise(p * 60.0) * (1.0 - smoothstep(0.01, 0.05, max(px.x, px.y)));
-    vec3 albedo = mat * uTint.rgb * vColor.rgb * (0.97 - 0.06 * dimple);
+    vec3 albedo = mat * uTint.rgb * vColor.rgb;
     // A soft bevel towards each seam.
     albedo *= mix(0.82, 1.0, smoothstep(0.0, 0.06, edge));
     albedo = mix(albedo, albedo * 0.45, seam);
-    fragColor = finish(lit(albedo, normalize(vNormal), uParams.x, uParams.y, 0.0, shadowTerm()), uTint.a);
+    fragColor = finishFlat(albedo, 1.0 - seam);
 }
 )",
     // Glass
@@ -442,7 +485,7 @@ void main() {
     vec3 d = normalize(vDir);
     vec3 sky = mix(uSkyHorizon, uSkyTop, pow(clamp(d.y, 0.0, 1.0), 0.55));
     vec3 c = mix(uGround, sky, smoothstep(-0.02, 0.01, d.y));
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(max(1.138 * sqrt(c) - 0.138 * c, 0.0), 1.0);
 }
 )";
 
@@ -593,10 +636,21 @@ GLuint compile(GLenum type, const std::string& src, std::string* log) {
 
 }  // namespace
 
-std::string meshVertexSource() { return kMeshVertex; }
+namespace {
+bool flatLit(MaterialKind kind) {
+    return kind == MaterialKind::Wood || kind == MaterialKind::Court || kind == MaterialKind::Hall;
+}
+}  // namespace
+
+std::string meshVertexSource(MaterialKind kind) {
+    std::string s = "#version 300 es\n";
+    if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
+    return s + kMeshVertex;
+}
 
 std::string meshFragmentSource(MaterialKind kind) {
     std::string s = "#version 300 es\n";
+    if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
     s += kMeshCommon;
     s += kMaterialMain[size_t(kind) < size_t(MaterialKind::Count) ? size_t(kind) : 0];
     return s;

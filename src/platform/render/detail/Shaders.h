@@ -11,7 +11,8 @@ namespace render::detail {
 /// Vertex attribute slots shared by every mesh program.
 enum : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3 };
 
-std::string meshVertexSource();
+/// The floors' kinds light per vertex (they are flat); the rest per pixel.
+std::string meshVertexSource(MaterialKind kind);
 /// One program per material kind: the kind's pattern and shading are compiled in, nothing branches on it.
 std::string meshFragmentSource(MaterialKind kind);
 const char* shadowVertexSource();
