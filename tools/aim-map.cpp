@@ -217,6 +217,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path data = std::filesystem::temp_directory_path() / ("aim-map-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
+    std::error_code made;
+    std::filesystem::create_directories(outDir, made);
     Log::setEcho(false);
     App::addSetupHook([](App& app) {
         if (!PhysicsSystem::of(app.world())) app.world().ownSystem(std::make_unique<PhysicsSystem>());
