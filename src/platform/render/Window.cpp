@@ -1,8 +1,11 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +56,24 @@ void prepareShaderCache() {
 }
 
 void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// The GL driver stays loaded until the process ends. Unloaded at window close, it takes the
+// symbols of its own start-up allocations with it, and leak checkers then report them as leaks of
+// an unknown module; a second window would also pay for loading it again.
+void pinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (!path || !*path) return 0;
+            for (const char* part : {"EGL", "GLES", "glapi", "_dri.so", "gallium", "LLVM", "libGLX", "libGLdispatch"})
+                if (std::strstr(path, part)) {
+                    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+}
 
 }  // namespace
 
@@ -105,6 +126,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     im.context = SDL_GL_CreateContext(im.window);
     if (!im.context) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(im.window, im.context);
+    pinGlDriver();
     const char* missing = nullptr;
     if (!loadGl(getProc, &missing))
         return fail(std::string("the GL driver lacks ") + (missing ? missing : "an entry point"));
