@@ -18,6 +18,7 @@
 #include "platform/audio/SoundLog.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/store/ProgressStore.h"
 
@@ -132,9 +133,9 @@ std::unique_ptr<ScriptConsole> App::console(std::ostream& out, std::ostream& err
     auto c = std::make_unique<ScriptConsole>(*m_world, [this] { frame(); }, out, err);
     c->addCommand("screenshot", [this](const std::vector<std::string>& args, ScriptConsole& con) {
         if (args.size() != 1) return con.fail("usage: screenshot FILE");
-        if (!m_window) return con.fail("screenshot needs a window (run without --headless)");
-        m_world->draw();
-        if (!m_window->savePng(args[0])) return con.fail("screenshot: could not write " + args[0]);
+        RenderSystem* render = m_world->system<RenderSystem>();
+        if (!m_window || !render) return con.fail("screenshot needs a window (run without --headless)");
+        if (!render->screenshot(*m_world, args[0])) return con.fail("screenshot: could not write " + args[0]);
         return ScriptConsole::kOk;
     });
     c->addCommand("sound log", [](const std::vector<std::string>& args, ScriptConsole& con) {
