@@ -122,6 +122,8 @@ struct Renderer::Impl {
     GLint shadowModel = -1, shadowLightVP = -1;
     GLuint skyProg = 0;
     GLint skyInv = -1, skyCam = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
+    GLuint upscaleProg = 0;
+    GLint upscaleScene = -1;
     GLuint emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -147,6 +149,7 @@ struct Renderer::Impl {
             if (p.id) gl.DeleteProgram(p.id);
         if (shadowProg) gl.DeleteProgram(shadowProg);
         if (skyProg) gl.DeleteProgram(skyProg);
+        if (upscaleProg) gl.DeleteProgram(upscaleProg);
         if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
         if (shadowTex) gl.DeleteTextures(1, &shadowTex);
         if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
@@ -300,6 +303,14 @@ struct Renderer::Impl {
         skyTop = gl.GetUniformLocation(skyProg, "uSkyTop");
         skyHorizon = gl.GetUniformLocation(skyProg, "uSkyHorizon");
         skyGround = gl.GetUniformLocation(skyProg, "uGround");
+        // A draw of our own rather than a framebuffer blit: its program lands in the shader cache,
+        // the driver's blit shaders are built anew at every start.
+        upscaleProg = buildProgram(upscaleVertexSource(), upscaleFragmentSource(), &log);
+        if (!upscaleProg) {
+            Log::line("render: the upscale shader does not build: " + log);
+            return false;
+        }
+        upscaleScene = gl.GetUniformLocation(upscaleProg, "uScene");
         gl.GenVertexArrays(1, &emptyVao);
         return true;
     }
@@ -632,15 +643,18 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
 
     stage(RenderStage::Transparent);
     if (offscreen) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         GLenum depth = GL_DEPTH_ATTACHMENT;
-        gl.BindFramebuffer(GL_FRAMEBUFFER, im.sceneFbo);
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, sw, sh);
+        gl.UseProgram(im.upscaleProg);
+        gl.Uniform1i(im.upscaleScene, 0);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, im.sceneColor);
+        gl.BindVertexArray(im.emptyVao);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_stats.drawCalls;
     }
-
     stage(RenderStage::Upscale);
     // UI at full resolution.
     gl.Viewport(0, 0, sw, sh);

@@ -490,6 +490,25 @@ void main() {
 }
 )";
 
+// The 3D view stretched over the window with bilinear filtering.
+const char* kUpscaleVertex = R"(#version 300 es
+precision highp float;
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 // --- UI ---------------------------------------------------------------------------------------
 
 const char* kUiShapeVertex = R"(#version 300 es
@@ -660,6 +679,8 @@ std::string meshFragmentSource(MaterialKind kind) {
 const char* shadowVertexSource() { return kShadowVertex; }
 const char* shadowFragmentSource() { return kShadowFragment; }
 const char* skyVertexSource() { return kSkyVertex; }
+const char* upscaleVertexSource() { return kUpscaleVertex; }
+const char* upscaleFragmentSource() { return kUpscaleFragment; }
 const char* skyFragmentSource() { return kSkyFragment; }
 const char* uiShapeVertexSource() { return kUiShapeVertex; }
 const char* uiShapeFragmentSource() { return kUiShapeFragment; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -43,6 +46,7 @@ struct Font {
     float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::unordered_map<uint64_t, float> kern;
+    std::unordered_map<uint32_t, float> advances;
 };
 
 uint32_t nextCodepoint(std::string_view s, size_t& i) {
@@ -60,8 +64,27 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
+// Baked distance fields of earlier runs, so a warm start draws text without baking.
+struct CachedGlyph {
+    int w = 0, h = 0;
+    float xoff = 0, yoff = 0, advance = 0;
+    std::vector<uint8_t> data;
+};
+
+struct GlyphCacheHeader {
+    char magic[8] = {'M', 'R', 'T', 'G', 'L', 'Y', '0', '1'};
+    float bakePx = kBakePx;
+    int32_t pad = kPad;
+    float distanceScale = TextRenderer::kDistanceScale;
+    int32_t reserved = 0;  // keeps the struct free of padding, which memcmp would see
+    uint64_t fontSizes[2] = {0, 0};
+};
+
 struct TextRenderer::Impl {
     Font fonts[2];
+    std::string cachePath;  // empty: no disk cache
+    bool cacheLoaded = false;
+    std::unordered_map<uint64_t, CachedGlyph> cache;
     int width = 1024, height = 1024;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(1024) * 1024, 0);
     int shelfX = 1, shelfY = 1, shelfH = 0;
@@ -126,26 +149,105 @@ struct TextRenderer::Impl {
             Glyph q = glyph(f, '?');
             return f.glyphs[cp] = q;
         }
+        int face = &f == &fonts[1] ? 1 : 0;
+        uint64_t key = (uint64_t(face) << 32) | cp;
+        loadCache();
+        auto hit = cache.find(key);
+        if (hit != cache.end()) {
+            const CachedGlyph& c = hit->second;
+            place(g, c.data.data(), c.w, c.h, c.xoff, c.yoff);
+            g.advance = c.advance;
+            g.baked = true;
+            return f.glyphs[cp] = g;
+        }
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&f.info, index, &adv, &lsb);
         g.advance = float(adv) * f.scale;
         int w = 0, h = 0, xo = 0, yo = 0;
         unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, index, kPad, 128, kDistanceScale, &w, &h, &xo, &yo);
-        if (sdf && w > 0 && h > 0) {
-            int x = 0, y = 0;
-            if (allocate(w, h, x, y)) {
-                blit(sdf, w, h, x, y);
-                g.x = x;
-                g.y = y;
-                g.w = w;
-                g.h = h;
-                g.xoff = float(xo);
-                g.yoff = float(yo);
-            }
-        }
+        if (!sdf) w = h = 0;
+        place(g, sdf, w, h, float(xo), float(yo));
+        store(face, cp, sdf, w, h, float(xo), float(yo), g.advance);
         if (sdf) stbtt_FreeSDF(sdf, nullptr);
         g.baked = true;
         return f.glyphs[cp] = g;
+    }
+
+    void place(Glyph& g, const unsigned char* sdf, int w, int h, float xoff, float yoff) {
+        if (!sdf || w <= 0 || h <= 0) return;
+        int x = 0, y = 0;
+        if (!allocate(w, h, x, y)) return;
+        blit(sdf, w, h, x, y);
+        g.x = x;
+        g.y = y;
+        g.w = w;
+        g.h = h;
+        g.xoff = xoff;
+        g.yoff = yoff;
+    }
+
+    GlyphCacheHeader header() const {
+        GlyphCacheHeader h;
+        for (int i = 0; i < 2; ++i) h.fontSizes[i] = fonts[i].ok ? fonts[i].file.size() : 0;
+        return h;
+    }
+
+    // Reads the records of earlier runs; a file for other fonts or settings is started afresh.
+    void loadCache() {
+        if (cacheLoaded || cachePath.empty()) return;
+        cacheLoaded = true;
+        GlyphCacheHeader want = header(), got;
+        FILE* f = std::fopen(cachePath.c_str(), "rb");
+        bool valid = f && std::fread(&got, sizeof(got), 1, f) == 1 && std::memcmp(&got, &want, sizeof(got)) == 0;
+        while (valid) {
+            uint8_t face = 0;
+            uint32_t cp = 0;
+            int16_t wh[2] = {0, 0};
+            float m[3] = {0, 0, 0};
+            if (std::fread(&face, 1, 1, f) != 1 || std::fread(&cp, 4, 1, f) != 1 || std::fread(wh, 2, 2, f) != 2 ||
+                std::fread(m, 4, 3, f) != 3)
+                break;
+            if (face > 1 || wh[0] < 0 || wh[1] < 0 || wh[0] > 512 || wh[1] > 512) break;
+            CachedGlyph c{wh[0], wh[1], m[0], m[1], m[2], std::vector<uint8_t>(size_t(wh[0]) * size_t(wh[1]))};
+            if (!c.data.empty() && std::fread(c.data.data(), 1, c.data.size(), f) != c.data.size()) break;
+            cache[(uint64_t(face) << 32) | cp] = std::move(c);
+        }
+        if (f) std::fclose(f);
+        if (!valid) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path(), ec);
+            FILE* out = std::fopen(cachePath.c_str(), "wb");
+            if (!out || std::fwrite(&want, sizeof(want), 1, out) != 1) cachePath.clear();  // no cache then
+            if (out) std::fclose(out);
+        }
+    }
+
+    void store(int face, uint32_t cp, const unsigned char* sdf, int w, int h, float xoff, float yoff, float advance) {
+        if (cachePath.empty()) return;
+        FILE* f = std::fopen(cachePath.c_str(), "ab");
+        if (!f) return;
+        uint8_t fc = uint8_t(face);
+        int16_t wh[2] = {int16_t(w), int16_t(h)};
+        float m[3] = {xoff, yoff, advance};
+        std::fwrite(&fc, 1, 1, f);
+        std::fwrite(&cp, 4, 1, f);
+        std::fwrite(wh, 2, 2, f);
+        std::fwrite(m, 4, 3, f);
+        if (sdf && w > 0 && h > 0) std::fwrite(sdf, 1, size_t(w) * size_t(h), f);
+        std::fclose(f);
+    }
+
+    // The advance alone, for measuring: no distance field is baked for it.
+    float advance(Font& f, uint32_t cp) {
+        auto it = f.glyphs.find(cp);
+        if (it != f.glyphs.end()) return it->second.advance;
+        auto a = f.advances.find(cp);
+        if (a != f.advances.end()) return a->second;
+        int index = stbtt_FindGlyphIndex(&f.info, int(cp));
+        if (index == 0 && cp != '?') return f.advances[cp] = advance(f, '?');
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&f.info, index, &adv, &lsb);
+        return f.advances[cp] = float(adv) * f.scale;
     }
 
     float kerning(Font& f, uint32_t a, uint32_t b) {
@@ -169,7 +271,7 @@ struct TextRenderer::Impl {
         for (size_t i = 0; i < s.size();) {
             uint32_t cp = nextCodepoint(s, i);
             if (prev) w += kerning(f, prev, cp);
-            w += glyph(f, cp).advance;
+            w += advance(f, cp);
             prev = cp;
         }
         return w;
@@ -216,6 +318,16 @@ struct TextRenderer::Impl {
 
 TextRenderer& TextRenderer::shared() {
     static TextRenderer t;
+    static const bool cacheSet = [] {
+        std::filesystem::path base;
+        if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+            base = xdg;
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            base = std::filesystem::path(home) / ".cache";
+        if (!base.empty()) t.m_impl->cachePath = (base / "movira-ring-toss" / "glyphs.bin").string();
+        return true;
+    }();
+    (void)cacheSet;
     return t;
 }
 

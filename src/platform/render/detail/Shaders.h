@@ -19,6 +19,8 @@ const char* shadowVertexSource();
 const char* shadowFragmentSource();
 const char* skyVertexSource();
 const char* skyFragmentSource();
+const char* upscaleVertexSource();
+const char* upscaleFragmentSource();
 
 // UI: rounded shapes, distance-field glyphs and icons, images.
 enum : GLuint { kUiPos = 0, kUiA = 1, kUiB = 2, kUiC = 3, kUiD = 4, kUiE = 5 };
