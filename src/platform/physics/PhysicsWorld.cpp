@@ -20,13 +20,15 @@ bool physics_detail::isFinite(Quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-btTransform physics_detail::safePose(Vec3 p, Quat q, const std::string& where) {
+btTransform physics_detail::safePose(Vec3 p, Quat q, const std::string& who, const char* call) {
+    // The message is only put together when something is wrong: poses are set every step.
+    auto where = [&] { return call ? who + ": " + call : who; };
     if (!isFinite(p)) {
-        Log::line("physics: " + where + ": position is not finite; using the origin");
+        Log::line("physics: " + where() + ": position is not finite; using the origin");
         p = {};
     }
     if (!isFinite(q) || dot(q, q) < 1e-12f) {
-        Log::line("physics: " + where + ": rotation is not a valid quaternion; using no rotation");
+        Log::line("physics: " + where() + ": rotation is not a valid quaternion; using no rotation");
         q = {};
     }
     return transform(p, q);

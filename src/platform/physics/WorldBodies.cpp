@@ -96,14 +96,14 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     if (!b) return staleId("setPose");
     if (!b->kinematic) return teleport(id, position, rotation);
     b->kinFrom = b->rb->getWorldTransform();
-    b->kinTo = safePose(position, rotation, b->who + ": setPose");
+    b->kinTo = safePose(position, rotation, b->who, "setPose");
     b->kinMoving = true;
 }
 
 void PhysicsWorld::teleport(BodyId id, Vec3 position, Quat rotation) {
     BodyRec* b = m->body(id);
     if (!b) return staleId("teleport");
-    btTransform t = safePose(position, rotation, b->who + ": teleport");
+    btTransform t = safePose(position, rotation, b->who, "teleport");
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->kinFrom = b->kinTo = t;

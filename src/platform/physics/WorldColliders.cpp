@@ -119,7 +119,7 @@ bool PhysicsWorld::colliderEnabled(ColliderId id) const {
 void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) {
     ColliderRec* c = m->collider(id);
     if (!c) return staleId("setColliderPose");
-    c->frame = safePose(position, rotation, c->who + ": setColliderPose");
+    c->frame = safePose(position, rotation, c->who, "setColliderPose");
     if (c->body != kNone) {
         if (c->trigger)
             m->placeAttachedTriggers(m->bodies[c->body]);

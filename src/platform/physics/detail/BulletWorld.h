@@ -102,7 +102,7 @@ inline uint64_t packKey(uint32_t index, uint32_t generation) { return (uint64_t(
 bool isFinite(Vec3 v);
 bool isFinite(Quat q);
 /// A pose from the caller: non-finite parts are logged and replaced so Bullet never sees a NaN.
-btTransform safePose(Vec3 p, Quat q, const std::string& where);
+btTransform safePose(Vec3 p, Quat q, const std::string& who, const char* call = nullptr);
 /// A value within 0..1, or the nearest one with a log line.
 float clampUnit(float v, const std::string& who, const char* what);
 /// A positive mass, or 1 with a log line.
