@@ -179,12 +179,26 @@ int App::runWindowed() {
         auto c = console(std::cout, std::cerr);
         return runScript(*c);
     }
+    // When nothing has moved for a while (a menu waiting for a tap, a paused game), frames slow
+    // down to spare the battery and the fan; any input or movement brings the full rate back.
+    constexpr int kStillFramesBeforeIdle = 30;
+    constexpr auto kIdlePeriod = std::chrono::milliseconds(50);
+    constexpr auto kPausedPeriod = std::chrono::milliseconds(100);
     auto last = std::chrono::steady_clock::now();
+    uint64_t lastClock = 0;
+    int stillFrames = 0;
     while (!m_quit && !g_stop) {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         frame(dt);
+        bool moved = m_world->transformClock() != lastClock || !m_events.empty();
+        lastClock = m_world->transformClock();
+        stillFrames = moved ? 0 : stillFrames + 1;
+        if (m_pausedByFocus)
+            std::this_thread::sleep_until(now + kPausedPeriod);
+        else if (stillFrames > kStillFramesBeforeIdle)
+            std::this_thread::sleep_until(now + kIdlePeriod);
     }
     return 0;
 }

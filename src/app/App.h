@@ -43,6 +43,9 @@ public:
     Window* window() { return m_window.get(); }
     /// Whether the game is paused because the window lost focus.
     bool pausedByFocus() const { return m_pausedByFocus; }
+    /// The window lost (false) or regained (true) the focus: the game pauses and resumes. A drag
+    /// under way ends as a release, so the throw it aimed is made once, after the pause.
+    void focusChanged(bool focused) { setFocusPause(!focused); }
 
 private:
     int runHeadless();

@@ -171,8 +171,9 @@ public:
     void noteComponentAdded(Object& o, Component& c);
     void refreshActive(Object& o);
     void noteDestroy(Object& o);
-    void noteTransformChanged() { ++m_transformClock; }
     uint64_t nextTransformVersion() { return ++m_transformClock; }
+    /// Grows with every transform change anywhere; unchanged over a frame means nothing moved.
+    uint64_t transformClock() const { return m_transformClock; }
     void setComponentEnabled(Component& c, bool enabled);
 
 private:
