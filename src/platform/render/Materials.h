@@ -17,7 +17,8 @@ enum class MaterialKind : uint8_t {
     Color,      ///< lit vertex colour times tint, satin
     Unlit,      ///< vertex colour times tint, no light (markers, effects)
     Wood,       ///< varnished plank floor
-    Court,      ///< basketball court: maple planks, painted key and lines
+    Court,      ///< basketball court: maple planks, painted keys and lines; centre circle at the
+                ///< floor's origin, baselines 14 m away along z, sidelines 7.5 m along x
     Hall,       ///< play hall: bright foam mats
     Glass,      ///< transparent, fresnel rim, sharp highlights; vertex alpha 0 marks opaque labels
     Metal,      ///< galvanised metal (the bucket)

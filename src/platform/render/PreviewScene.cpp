@@ -37,7 +37,8 @@ PreviewScene PreviewScene::build(const PreviewOptions& o, float aspect) {
     PreviewScene s;
     const float floorY = -0.9f;
     auto& it = s.items;
-    it.push_back(item("floor", o.floor, at({0, floorY, 10}), {1, 1, 1, 1}, false));
+    // Floor centred between pad and rack: on the court the pad stands in one key, the rack in the other.
+    it.push_back(item("floor", o.floor, at({0, floorY, 11}), {1, 1, 1, 1}, false));
     it.push_back(item("wall", "painted", at({0, floorY, 34}), srgb(0xBFE6FF), false));
     it.push_back(item("pad", "painted", at({0, floorY, 0})));
     it.push_back(item("torus", o.ring, at({0, -0.5f, 0})));

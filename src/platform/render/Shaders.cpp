@@ -250,8 +250,8 @@ void main() {
     vec3 albedo = base * mix(0.88, 1.1, h) * (1.0 - detail * 0.08 * grain);
     albedo = mix(albedo, base * 0.55, seam * 0.5);
 
-    // Court layout: centre at z = 11 so the pad stands in the near key and the rack in the far one.
-    vec2 c = p - vec2(0.0, 11.0);
+    // Court layout around the floor's own origin: 28 m along z, 15 m across, keys at both ends.
+    vec2 c = p;
     vec2 a = abs(c);
     float court = sdBox(c, vec2(7.5, 14.0));
     float keyBox = sdBox(vec2(a.x, a.y - 11.1), vec2(2.45, 2.9));
