@@ -264,6 +264,7 @@ struct TextRenderer::Impl {
         size_t begin, end;
         float width;
     };
+    std::vector<Line> lines;  // reused by every call, so drawing text allocates nothing
 
     float runWidth(Font& f, std::string_view s) {
         float w = 0;
@@ -387,7 +388,8 @@ bool TextRenderer::hasFont(bool bold) const { return m_impl->fonts[bold ? 1 : 0]
 float TextRenderer::measure(std::string_view text, float size, bool bold) const {
     Font& f = m_impl->font(bold);
     if (!f.ok || size <= 0) return 0;
-    std::vector<Impl::Line> lines;
+    std::vector<Impl::Line>& lines = m_impl->lines;
+    lines.clear();
     m_impl->breakLines(f, text, false, 0, lines);
     float w = 0;
     for (const auto& l : lines) w = std::max(w, l.width);
@@ -398,7 +400,8 @@ Vec2 TextRenderer::measureBlock(std::string_view text, float size, bool bold, fl
     Font& f = m_impl->font(bold);
     if (!f.ok || size <= 0) return {};
     float k = size / kBakePx;
-    std::vector<Impl::Line> lines;
+    std::vector<Impl::Line>& lines = m_impl->lines;
+    lines.clear();
     m_impl->breakLines(f, text, wrapWidth > 0, wrapWidth / k, lines);
     float w = 0;
     for (const auto& l : lines) w = std::max(w, l.width);
@@ -410,7 +413,8 @@ void TextRenderer::layout(std::string_view text, const UiRect& box, float size, 
     Font& f = m_impl->font(bold);
     if (!f.ok || size <= 0 || text.empty()) return;
     float k = size / kBakePx;
-    std::vector<Impl::Line> lines;
+    std::vector<Impl::Line>& lines = m_impl->lines;
+    lines.clear();
     m_impl->breakLines(f, text, wrapWidth > 0, wrapWidth / k, lines);
     float lineH = kTextLineHeight * size;
     float blockH = lineH * float(lines.size());
