@@ -72,7 +72,7 @@ struct CachedGlyph {
 };
 
 struct GlyphCacheHeader {
-    char magic[8] = {'M', 'R', 'T', 'G', 'L', 'Y', '0', '1'};
+    char magic[8] = {'M', 'R', 'T', 'G', 'L', 'Y', '0', '2'};
     float bakePx = kBakePx;
     int32_t pad = kPad;
     float distanceScale = TextRenderer::kDistanceScale;
@@ -209,7 +209,9 @@ struct TextRenderer::Impl {
                 break;
             if (face > 1 || wh[0] < 0 || wh[1] < 0 || wh[0] > 512 || wh[1] > 512) break;
             CachedGlyph c{wh[0], wh[1], m[0], m[1], m[2], std::vector<uint8_t>(size_t(wh[0]) * size_t(wh[1]))};
+            uint32_t sum = 0;
             if (!c.data.empty() && std::fread(c.data.data(), 1, c.data.size(), f) != c.data.size()) break;
+            if (std::fread(&sum, 4, 1, f) != 1 || sum != checksum(face, cp, c.data)) break;  // torn or foreign
             cache[(uint64_t(face) << 32) | cp] = std::move(c);
         }
         if (f) std::fclose(f);
@@ -233,8 +235,20 @@ struct TextRenderer::Impl {
         std::fwrite(&cp, 4, 1, f);
         std::fwrite(wh, 2, 2, f);
         std::fwrite(m, 4, 3, f);
-        if (sdf && w > 0 && h > 0) std::fwrite(sdf, 1, size_t(w) * size_t(h), f);
+        std::vector<uint8_t> data;
+        if (sdf && w > 0 && h > 0) {
+            data.assign(sdf, sdf + size_t(w) * size_t(h));
+            std::fwrite(data.data(), 1, data.size(), f);
+        }
+        uint32_t sum = checksum(face, cp, data);
+        std::fwrite(&sum, 4, 1, f);
         std::fclose(f);
+    }
+
+    static uint32_t checksum(int face, uint32_t cp, const std::vector<uint8_t>& data) {
+        uint32_t h = 2166136261u ^ uint32_t(face) ^ (cp * 16777619u);
+        for (uint8_t b : data) h = (h ^ b) * 16777619u;
+        return h;
     }
 
     // The advance alone, for measuring: no distance field is baked for it.
