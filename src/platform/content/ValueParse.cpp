@@ -16,6 +16,8 @@ bool numbers(const json& v, size_t minN, size_t maxN, float* out) {
     return true;
 }
 
+float srgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -94,7 +96,8 @@ bool color(const json& v, Color& out, std::string& err) {
                 if (hi < 0 || lo < 0) { ok = false; break; }
                 c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
-            if (ok) { out = {c[0], c[1], c[2], c[3]}; return true; }
+            // Hex colours are sRGB, as colour pickers give them; the game's colours are linear.
+            if (ok) { out = {srgbToLinear(c[0]), srgbToLinear(c[1]), srgbToLinear(c[2]), c[3]}; return true; }
         }
     } else {
         float n[4] = {1, 1, 1, 1};

@@ -121,8 +121,11 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::view(Vec3 eye, Quat q) {
-    // Camera looks along its +z; GL looks along -z, so flip x and z of the camera basis.
-    Vec3 right = q * Vec3{-1, 0, 0}, up = q * Vec3{0, 1, 0}, back = q * Vec3{0, 0, -1};
+    // The game's world is left-handed (x right, y up, z forward, as the rotations and the wind's
+    // sides assume) while GL's eye space is right-handed looking along -z. Mapping x to x, y to y and
+    // forward to -z is a mirror: +x lands on the right of the screen, and triangles turn round, so
+    // the renderer takes clockwise faces as the front ones.
+    Vec3 right = q * Vec3{1, 0, 0}, up = q * Vec3{0, 1, 0}, back = q * Vec3{0, 0, -1};
     Mat4 r;
     r.m[0][0] = right.x; r.m[1][0] = right.y; r.m[2][0] = right.z;
     r.m[0][1] = up.x;    r.m[1][1] = up.y;    r.m[2][1] = up.z;

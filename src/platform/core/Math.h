@@ -99,7 +99,7 @@ Quat slerp(Quat a, Quat b, float t);
 /// Angle between two rotations in degrees.
 float angleBetween(Quat a, Quat b);
 
-/// Colour in linear 0..1 floats with alpha; scene files write sRGB hex or 0..1 components.
+/// Colour in linear 0..1 floats with alpha; scene files write sRGB hex ("#FF8000") or linear [r, g, b, a].
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;
@@ -119,7 +119,8 @@ struct Mat4 {
     static Mat4 rotation(Quat q);
     /// Translation × rotation × scale.
     static Mat4 trs(Vec3 t, Quat r, Vec3 s);
-    /// Right-handed view looking from `eye` along the rotation's +z (camera forward is +z here).
+    /// View from `eye` along the rotation's +z, with world +x on the right of the screen. It mirrors
+    /// (the world is left-handed, GL's eye space right-handed): draw with clockwise front faces.
     static Mat4 view(Vec3 eye, Quat rotation);
     /// Perspective with vertical field of view in degrees; GL clip space (-1..1 depth).
     static Mat4 perspective(float fovYDegrees, float aspect, float nearZ, float farZ);

@@ -596,7 +596,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    gl.FrontFace(GL_CCW);
+    gl.FrontFace(GL_CW);  // the view matrix mirrors the left-handed world (see Mat4::view)
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, im.shadowTex);
     for (const DrawRef& d : im.opaque) {
@@ -724,6 +724,7 @@ bool Renderer::makeThumbnail(const std::string& name, MeshId mesh, MaterialId ma
     gl.Enable(GL_DEPTH_TEST);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW);
     bool blend = Materials::transparent(mat->kind) || tint.a < 0.999f;
     if (blend) {
         gl.Enable(GL_BLEND);

@@ -49,7 +49,8 @@ TEST_F(SceneFiles, EveryFieldKindLoads) {
     EXPECT_EQ(s->label, "hello");
     EXPECT_EQ(s->offset, Vec3(1, 0, -1));
     EXPECT_NEAR((s->turn * Vec3::right()).y, 1, 1e-5);
-    EXPECT_NEAR(s->tint.g, 128 / 255.0, 1e-6);
+    EXPECT_NEAR(s->tint.r, 1.0, 1e-6);
+    EXPECT_NEAR(s->tint.g, 0.2158605, 1e-5) << "hex colours are sRGB, the game's colours linear";
     EXPECT_NEAR(s->tint.a, 128 / 255.0, 1e-6);
     EXPECT_EQ(s->target.get(), world->find("Holder/Child"));
     EXPECT_EQ(s->peer.get(), world->find("Other")->get<Sample>());

@@ -14,7 +14,7 @@ namespace ValueParse {
 bool vec3(const nlohmann::json& v, Vec3& out, std::string& err);
 /// [x, y, z] Euler degrees (z, then x, then y) or [x, y, z, w] quaternion.
 bool rotation(const nlohmann::json& v, Quat& out, std::string& err);
-/// "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
+/// "#RRGGBB" or "#RRGGBBAA" in sRGB (alpha as is), or [r, g, b(, a)] linear in 0..1.
 bool color(const nlohmann::json& v, Color& out, std::string& err);
 /// Plain (non-reference) field kinds from JSON.
 bool fromJson(const FieldInfo& f, const nlohmann::json& v, FieldValue& out, std::string& err);
