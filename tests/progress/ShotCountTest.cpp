@@ -37,11 +37,7 @@ TEST(ShotCountFields, EveryDesignerFieldIsRegisteredInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const ComponentType* t = Registry::find(c.type);
-        ASSERT_NE(t, nullptr);
-        std::vector<std::string> names;
-        for (const FieldInfo& f : t->fields) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields);
+        EXPECT_EQ(registeredFieldNames(c.type), c.fields);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,9 @@
 
 /// Reads a fixture file from tests/ (path relative to the tests folder).
 std::string readFixture(const std::string& relativePath);
+
+/// The registered field names of a component class, in registration order; empty for an unknown class.
+std::vector<std::string> registeredFieldNames(const std::string& type);
 
 /// A fresh world per test, with the scene loader installed and the log cleared.
 class WorldTest : public ::testing::Test {

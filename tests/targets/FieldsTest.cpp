@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/content/Registry.h"
+#include "support/TestWorld.h"
 
 // Scene files set designer values by these names; a field left out of the registration cannot be set.
 TEST(TargetFields, EveryDesignerFieldIsRegisteredInOrder) {
@@ -25,11 +26,7 @@ TEST(TargetFields, EveryDesignerFieldIsRegisteredInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const ComponentType* t = Registry::find(c.type);
-        ASSERT_NE(t, nullptr);
-        std::vector<std::string> names;
-        for (const FieldInfo& f : t->fields) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields);
+        EXPECT_EQ(registeredFieldNames(c.type), c.fields);
     }
     EXPECT_TRUE(Registry::find("ScoreManager")->field("myscore")->isStatic);
 }
