@@ -1,13 +1,17 @@
 #include "app/Systems.h"
 
 #include "app/App.h"
+#include "app/Overlays.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
 
 void installSystems(App& app) {
     World& world = app.world();
@@ -22,23 +26,27 @@ void installSystems(App& app) {
     world.ownSystem(std::make_unique<AudioSystem>(audio));
     if (Window* window = app.window()) {
         auto* render = world.ownSystem(std::make_unique<RenderSystem>(*window));
-        // Over everything while the window has lost the focus: the game stands still until it is back.
-        render->addOverlay([&app, &world](GlPainter& p) {
-            if (!app.pausedByFocus()) return;
+        struct NoticeQueue {
+            size_t shown = 0;     // notices already shown in full
+            double since = -1;    // when the current one first appeared
+        };
+        render->addOverlay([&app, &world, queue = NoticeQueue{}](GlPainter& p) mutable {
             Vec2 size = world.screenSize();
-            p.drawRect({0, 0, size.x, size.y}, RectStyle{Color{0.05f, 0.08f, 0.15f, 0.55f}});
-            float h = size.y * 0.09f;
-            UiRect panel{size.x * 0.2f, size.y * 0.5f - h * 0.5f, size.x * 0.6f, h};
-            RectStyle pill;
-            pill.fill = Color{1, 1, 1, 0.95f};
-            pill.cornerRadius = h * 0.5f;
-            pill.shadow = h * 0.06f;
-            p.drawRect(panel, pill);
-            TextStyle text;
-            text.size = h * 0.5f;
-            text.color = Color{0.13f, 0.2f, 0.35f, 1};
-            text.bold = true;
-            p.drawText(panel, "Paused", text);
+            // Messages for the player, each shown for a while from the moment it is first drawn.
+            const std::vector<std::string>& notices = app.store().notices();
+            double now = world.time().unscaledTime;
+            size_t& shown = queue.shown;
+            double& since = queue.since;
+            constexpr double kNoticeSeconds = 8;
+            if (shown < notices.size()) {
+                if (since < 0) since = now;
+                double age = now - since;
+                float fade = static_cast<float>(std::min({1.0, age * 4, (kNoticeSeconds - age) * 2}));
+                if (age < kNoticeSeconds) Overlays::notice(p, size, notices[shown], std::max(fade, 0.0f));
+                else { ++shown; since = -1; }
+            }
+            // Over everything while the window has lost the focus: the game stands still until it is back.
+            if (app.pausedByFocus()) Overlays::paused(p, size);
         });
     }
 }
