@@ -53,6 +53,8 @@ TEST(GameBinary, ScriptedRunsReportThroughTheirExitCode) {
         {"load Tiny\nexpect active Thing == false\n", 1, "line 2: expect failed"},
         {"load Tiny\nload Nowhere\n", 2, "line 2: scene Nowhere could not be loaded"},
         {"load Tiny\nquit\necho never\n", 0, ""},
+        {"load Tiny\nstep 1\nsound log\nsound log\necho end\n", 0, "click from Thing at 1.00\nend\n"},
+        {"load Tiny\nscreenshot /tmp/x.png\n", 2, "line 2: screenshot needs a window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
