@@ -308,57 +308,49 @@ RecordMember<R> inlineBinding(std::string name, Event R::*m) {
     return out;
 }
 
-/// A designer field by member pointer.
-template <class C, class M>
-FieldInfo field(std::string name, M C::*member) {
+namespace detail {
+/// A field of C++ type M from a way to write and a way to read it on a component.
+template <class M, class Set, class Get>
+FieldInfo makeField(std::string name, bool isStatic, Set set, Get get) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<M>::kind;
-    detail::describeReference<M>(f);
-    f.set = [member](Component* c, const FieldValue& v) { static_cast<C*>(c)->*member = FieldTraits<M>::from(v); };
-    f.get = [member](const Component* c) {
+    f.isStatic = isStatic;
+    describeReference<M>(f);
+    f.set = [set](Component* c, const FieldValue& v) { set(c, FieldTraits<M>::from(v)); };
+    f.get = [get](const Component* c) {
         FieldValue v;
         v.kind = FieldTraits<M>::kind;
-        FieldTraits<M>::to(v, static_cast<const C*>(c)->*member);
+        FieldTraits<M>::to(v, get(c));
         return v;
     };
     return f;
+}
+}  // namespace detail
+
+/// A designer field by member pointer.
+template <class C, class M>
+FieldInfo field(std::string name, M C::*member) {
+    return detail::makeField<M>(
+        std::move(name), false, [member](Component* c, M v) { static_cast<C*>(c)->*member = std::move(v); },
+        [member](const Component* c) -> const M& { return static_cast<const C*>(c)->*member; });
 }
 
 /// A static (class-wide) field, e.g. ScoreManager.myscore.
 template <class M>
 FieldInfo staticField(std::string name, M* variable) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = FieldTraits<M>::kind;
-    f.isStatic = true;
-    detail::describeReference<M>(f);
-    f.set = [variable](Component*, const FieldValue& v) { *variable = FieldTraits<M>::from(v); };
-    f.get = [variable](const Component*) {
-        FieldValue v;
-        v.kind = FieldTraits<M>::kind;
-        FieldTraits<M>::to(v, *variable);
-        return v;
-    };
-    return f;
+    return detail::makeField<M>(
+        std::move(name), true, [variable](Component*, M v) { *variable = std::move(v); },
+        [variable](const Component*) -> const M& { return *variable; });
 }
 
 /// A field with its own accessors, for values behind a setter (e.g. a label's text that marks layout dirty).
 template <class C, class V>
 FieldInfo property(std::string name, V (C::*getter)() const, void (C::*setter)(V)) {
     using M = std::remove_cvref_t<V>;
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = FieldTraits<M>::kind;
-    detail::describeReference<M>(f);
-    f.set = [setter](Component* c, const FieldValue& v) { (static_cast<C*>(c)->*setter)(FieldTraits<M>::from(v)); };
-    f.get = [getter](const Component* c) {
-        FieldValue v;
-        v.kind = FieldTraits<M>::kind;
-        FieldTraits<M>::to(v, (static_cast<const C*>(c)->*getter)());
-        return v;
-    };
-    return f;
+    return detail::makeField<M>(
+        std::move(name), false, [setter](Component* c, M v) { (static_cast<C*>(c)->*setter)(std::move(v)); },
+        [getter](const Component* c) { return (static_cast<const C*>(c)->*getter)(); });
 }
 
 /// A handler that buttons, toggles, sliders and animation events may call.
