@@ -1,0 +1,422 @@
+// The play scene in a window drawn by Mesa off screen, the way a player's machine runs it:
+//
+//   BM_PlayFrame          the whole game frame in this process (input, physics, components, UI,
+//                         3D and HUD drawing, swap) while throws are played over and over: wall
+//                         and CPU milliseconds a frame (CPU counts Mesa's rasteriser threads too, so
+//                         it is what a 2-core machine has to spend), p50/p99, heap allocations.
+//   BM_GameStartToFirstFrame  the game binary spawned with a script that saves its first frame:
+//                         time from the spawn until the picture is handed over, the child's CPU
+//                         time and peak RSS, and what a second screenshot costs warm (a draw, its
+//                         read-back and PNG encoding, which the first figure includes).
+//   BM_GameBinaryFrames   the game binary playing a throw between two screenshots: its CPU time a
+//                         frame from outside (the window caps it at 60 frames a second, so its wall
+//                         time a frame is the cap whenever it keeps up).
+//
+// Offscreen unless a display driver is asked for. For the 2-core figures:
+//   taskset -c 0,1 env LP_NUM_THREADS=2 bench_play_frame
+// The game binary is looked for next to the build's bench/ folder, or at $MRT_GAME_BINARY.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "AllocCounter.h"
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+fs::path tempDir(const std::string& what) {
+    fs::path p = fs::temp_directory_path() / ("mrt-bench-play-" + what + "-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p;
+}
+
+// --- In process ----------------------------------------------------------------------------------
+
+// The window and renderer that App::run would make, joined to the world by a set-up hook so the
+// frame can be driven (and timed) from here.
+struct Windowed {
+    std::unique_ptr<Window> window;
+    RenderSystem* render = nullptr;
+};
+
+Windowed& windowed() {
+    static Windowed w;
+    return w;
+}
+
+struct Game {
+    std::unique_ptr<App> app;
+    fs::path data;
+    std::string why;
+    std::vector<WindowEvent> events;
+};
+
+Game* g_game = nullptr;
+
+Game* game() {
+    if (g_game) return g_game;
+    g_game = [] {
+        auto* st = new Game;
+        st->data = tempDir("data");
+        App::addSetupHook([](App& app) {
+            WindowDesc d;
+            d.vsync = false;
+            d.maxFps = 0;
+            std::string err;
+            windowed().window = Window::create(d, &err);
+            if (!windowed().window) return;
+            app.world().setScreenSize(windowed().window->drawableSize());
+            windowed().render = app.world().ownSystem(std::make_unique<RenderSystem>(*windowed().window));
+            app.world().setDrawing(windowed().render->ok());
+        });
+        Options o;
+        o.scene = "SwipeTest";
+        o.mode = 1;
+        o.seed = 1;
+        o.dataDir = st->data.string();
+        st->app = std::make_unique<App>(o);
+        if (!st->app->start()) st->why = "the play scene did not load";
+        else if (!windowed().window) st->why = "no window (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)";
+        else if (!windowed().render->ok()) st->why = "no renderer on " + windowed().window->glDescription();
+        return st;
+    }();
+    return g_game;
+}
+
+// One throw every 7 seconds: a press on the marker, a drag to a point that scores from the pad,
+// the release, then the flight, the landing, the wait and the ring's way back to the pad.
+constexpr int kCycleFrames = 420;
+
+void playInput(World& world, long frame) {
+    int f = int(frame % kCycleFrames);
+    if (f > 13) return;
+    Camera* cam = Camera::findMain(world);
+    Object* marker = world.find("AimMarker");
+    if (!cam || !marker) return;
+    Input& in = world.input();
+    Vec2 screen = world.screenSize();
+    Vec2 aim = cam->worldToScreen({0.16f, -1, 9.84f}, screen);
+    if (f == 0) in.press(cam->worldToScreen(marker->position(), screen));
+    else if (f < 13) in.move(aim);
+    else if (in.pointerHeld) in.release(aim);
+}
+
+void frame(Game& g, long n) {
+    playInput(g.app->world(), n);
+    g.app->frame();
+    windowed().render->renderer()->finish();
+    g.events.clear();
+    windowed().window->pollEvents(g.events);
+    windowed().window->swap();
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    Game* g = game();
+    if (!g->why.empty()) {
+        state.SkipWithError(g->why.c_str());
+        return;
+    }
+    windowed().render->renderer()->setSceneScale(float(state.range(0)) / 100.0f);
+    long n = 0;
+    for (; n < 2 * kCycleFrames; ++n) frame(*g, n);  // shaders, uploads, glyphs, a throw or two
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    double cpu0 = cpuSeconds();
+    long long alloc0 = g_allocations.load();
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        frame(*g, n++);
+        times.push_back(ms(Clock::now() - t0));
+    }
+    double frames = double(state.iterations());
+    state.counters["cpu_ms"] = (cpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["allocs"] = double(g_allocations.load() - alloc0) / frames;
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["p50_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MiB"] = double(u.ru_maxrss) / 1024.0;
+    const RenderStats& rs = windowed().render->renderer()->stats();
+    state.counters["draw_calls"] = rs.drawCalls;
+    state.counters["items"] = rs.itemsDrawn;
+}
+// A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
+BENCHMARK(BM_PlayFrame)->Arg(75)->Arg(100)->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- The game binary -----------------------------------------------------------------------------
+
+fs::path gameBinary() {
+    if (const char* env = std::getenv("MRT_GAME_BINARY"); env && *env) return env;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "movira-ring-toss";
+}
+
+/// A screenshot the child writes into a named pipe: the moment its data arrives is the moment the
+/// child has drawn, read back and encoded the frame.
+struct Pipe {
+    fs::path path;
+    int fd = -1;
+    Clock::time_point arrived{}, finished{};
+    std::string png;
+
+    bool open() {
+        ::unlink(path.c_str());
+        if (mkfifo(path.c_str(), 0600) != 0) return false;
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        return fd >= 0;
+    }
+    ~Pipe() {
+        if (fd >= 0) ::close(fd);
+        ::unlink(path.c_str());
+    }
+};
+
+long childCpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    // After the command name: state is field 3; utime and stime are fields 14 and 15.
+    std::vector<std::string> f;
+    size_t i = close + 2;
+    while (i < text.size()) {
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = text.size();
+        f.push_back(text.substr(i, j - i));
+        i = j + 1;
+    }
+    if (f.size() < 13) return -1;
+    return std::atol(f[11].c_str()) + std::atol(f[12].c_str());
+}
+
+struct ChildRun {
+    bool ok = false;
+    std::string why;
+    Clock::time_point spawned{};
+    std::vector<long> cpuTicksAtPipe;  // the child's CPU ticks when each picture arrived
+    double cpuSeconds = 0, peakRssMiB = 0;
+};
+
+/// Runs the game with `script`, in which "PIPE" stands for the next named pipe; collects every
+/// picture written there.
+ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::path& dir) {
+    ChildRun r;
+    std::string text = script;
+    for (size_t k = 0, at = 0; (at = text.find("PIPE", at)) != std::string::npos; ++k) {
+        pipes.emplace_back();
+        pipes.back().path = dir / ("shot" + std::to_string(k) + ".png");
+        text.replace(at, 4, pipes.back().path.string());
+    }
+    for (Pipe& p : pipes)
+        if (!p.open()) {
+            r.why = "mkfifo failed";
+            return r;
+        }
+    fs::path scriptFile = dir / "run.script";
+    std::ofstream(scriptFile) << text;
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    std::string exe = gameBinary().string();
+    std::vector<std::string> args = {exe, "--window", "540x960", "--seed", "1", "--mode", "1", "--data-dir", data.string(),
+                                     "--script", scriptFile.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    r.spawned = Clock::now();
+    int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        r.why = "could not start " + exe;
+        return r;
+    }
+    for (Pipe& p : pipes) {
+        // Wait for the writer's data, then read until it closes its end.
+        pollfd pfd{p.fd, POLLIN, 0};
+        bool gotData = false;
+        for (int waited = 0; waited < 60000 && !gotData; ++waited) {
+            if (::poll(&pfd, 1, 1) > 0 && (pfd.revents & POLLIN)) gotData = true;
+            int status = 0;
+            if (!gotData && waitpid(pid, &status, WNOHANG) == pid) {
+                r.why = "the game ended before its screenshot (no GL context?)";
+                return r;
+            }
+        }
+        if (!gotData) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            r.why = "no screenshot within a minute";
+            return r;
+        }
+        p.arrived = Clock::now();
+        r.cpuTicksAtPipe.push_back(childCpuTicks(pid));
+        char buf[65536];
+        for (;;) {
+            ssize_t got = ::read(p.fd, buf, sizeof buf);
+            if (got > 0) {
+                p.png.append(buf, size_t(got));
+                continue;
+            }
+            if (got == 0) break;  // the child closed the file
+            ::poll(&pfd, 1, 5);
+        }
+        p.finished = Clock::now();
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        r.why = "the game's script failed (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+        return r;
+    }
+    r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    r.peakRssMiB = double(ru.ru_maxrss) / 1024.0;
+    r.ok = true;
+    return r;
+}
+
+/// The picture is a drawn frame of the right size, not an empty buffer.
+bool drawn(const std::string& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), int(png.size()), &w, &h, &n, 3);
+    if (!px) return false;
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 97) colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
+    stbi_image_free(px);
+    return w == 540 && h == 960 && colours.size() > 100;
+}
+
+void BM_GameStartToFirstFrame(benchmark::State& state) {
+    fs::path dir = tempDir("start");
+    std::vector<double> firsts;
+    double cpu = 0, rss = 0, extraShot = 0;
+    for (auto _ : state) {
+        std::vector<Pipe> pipes;
+        pipes.reserve(2);
+        // The first picture is the first frame the game draws; the second, drawn again at once,
+        // shows what a warm draw with its read-back and encoding costs within the first figure.
+        ChildRun r = runGame("load SwipeTest\nscreenshot PIPE\nscreenshot PIPE\n", pipes, dir);
+        if (!r.ok || !drawn(pipes[0].png)) {
+            state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
+            fs::remove_all(dir);
+            return;
+        }
+        double first = ms(pipes[0].arrived - r.spawned);
+        state.SetIterationTime(first / 1000.0);
+        firsts.push_back(first);
+        extraShot += ms(pipes[1].arrived - pipes[0].finished);
+        cpu += r.cpuSeconds;
+        rss = std::max(rss, r.peakRssMiB);
+    }
+    fs::remove_all(dir);
+    double n = double(firsts.size());
+    // The first run may fill Mesa's shader cache; the best of the rest is the warm start.
+    std::vector<double> warm(firsts.begin() + (firsts.size() > 1 ? 1 : 0), firsts.end());
+    std::sort(warm.begin(), warm.end());
+    state.counters["first_run_ms"] = firsts.front();
+    state.counters["warm_median_ms"] = warm[warm.size() / 2];
+    state.counters["warm_best_ms"] = warm.front();
+    state.counters["warm_shot_ms"] = extraShot / n;
+    state.counters["child_cpu_ms"] = cpu * 1000.0 / n;
+    state.counters["child_peak_rss_MiB"] = rss;
+}
+BENCHMARK(BM_GameStartToFirstFrame)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GameBinaryFrames(benchmark::State& state) {
+    fs::path dir = tempDir("frames");
+    constexpr int kBetween = 1 + 1 + 11 + 1 + 400;  // press, drag, hold, release, the rest of a throw
+    double cpuMs = 0, wallMs = 0, rss = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        std::vector<Pipe> pipes;
+        pipes.reserve(2);
+        ChildRun r = runGame(
+            "load SwipeTest\nstep 60\nscreenshot PIPE\npress @AimMarker\ndrag world 0.16 -1 9.84\nstep 11\n"
+            "release world 0.16 -1 9.84\nstep 400\nscreenshot PIPE\n",
+            pipes, dir);
+        if (!r.ok || r.cpuTicksAtPipe.size() != 2 || r.cpuTicksAtPipe[0] < 0) {
+            state.SkipWithError(r.ok ? "could not read the child's CPU time" : r.why.c_str());
+            fs::remove_all(dir);
+            return;
+        }
+        double wall = ms(pipes[1].arrived - pipes[0].finished);
+        state.SetIterationTime(wall / 1000.0 / kBetween);
+        wallMs += wall / kBetween;
+        cpuMs += double(r.cpuTicksAtPipe[1] - r.cpuTicksAtPipe[0]) * 1000.0 / double(sysconf(_SC_CLK_TCK)) / kBetween;
+        rss = std::max(rss, r.peakRssMiB);
+        ++runs;
+    }
+    fs::remove_all(dir);
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["wall_ms_capped"] = wallMs / runs;
+    state.counters["child_peak_rss_MiB"] = rss;
+}
+BENCHMARK(BM_GameBinaryFrames)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::setEcho(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_game) {
+        g_game->app.reset();
+        std::error_code ec;
+        fs::remove_all(g_game->data, ec);
+    }
+    return 0;
+}
