@@ -1,9 +1,10 @@
-// The render preview scene drawn offscreen: wall and CPU time per frame (CPU time counts Mesa's
-// rasteriser threads too, so it is what a 2-core machine has to spend), heap allocations per frame,
-// start to first drawn frame in a fresh process, and peak memory.
+// Frames drawn offscreen: the render preview scene and the real play scene (SwipeTest loaded through
+// the engine, its game logic running). Wall and CPU time per frame (CPU time counts Mesa's rasteriser
+// threads too, so it is what a 2-core machine has to spend), heap allocations per frame, where a
+// frame's time goes, start to first drawn frame in a fresh process, and peak memory.
 //
 // Run with SDL_VIDEODRIVER=offscreen (set here unless a display is asked for). For the 2-core
-// figures: taskset -c 0,1 env LP_NUM_THREADS=2 bench_render_frame
+// figures: taskset -c 2,3 env LP_NUM_THREADS=2 bench_render_frame
 
 #include <benchmark/benchmark.h>
 
@@ -12,22 +13,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
+#include "app/GameInfo.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/content/Assets.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/os/Settings.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/GlPainter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/PreviewScene.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/UiSystem.h"
+#include "throw/Lock.h"
+#include "throw/Shoot.h"
 
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 double cpuSeconds() {
     rusage u{};
@@ -41,8 +63,21 @@ double peakRssMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+std::unique_ptr<Window> openWindow() {
+    WindowDesc d;
+    d.vsync = false;
+    d.maxFps = 0;
+    d.hidden = true;
+    return Window::create(d);
+}
+
+// One GL context per process: the preview and the play scene share the window.
+Window* sharedWindow() {
+    static std::unique_ptr<Window> w = openWindow();
+    return w.get();
+}
+
 struct Setup {
-    std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     PreviewScene scene;
 };
@@ -50,14 +85,10 @@ struct Setup {
 Setup* shared() {
     static Setup* s = [] {
         auto* st = new Setup;
-        WindowDesc d;
-        d.vsync = false;
-        d.maxFps = 0;
-        std::string err;
-        st->window = Window::create(d, &err);
-        if (st->window) st->renderer = Renderer::create(*st->window);
+        Window* window = sharedWindow();
+        if (window) st->renderer = Renderer::create(*window);
         if (st->renderer) {
-            Vec2 size = st->window->drawableSize();
+            Vec2 size = window->drawableSize();
             PreviewOptions o;
             o.camera = "fixed";
             st->scene = PreviewScene::build(o, size.x / size.y);
@@ -71,7 +102,7 @@ void frame(Setup& s) {
     s.renderer->drawFrame(s.scene.items, s.scene.camera, s.scene.light,
                           [](GlPainter& p) { PreviewScene::drawUi(p, 3, 12); });
     s.renderer->finish();
-    s.window->swap();
+    sharedWindow()->swap();
 }
 
 // range(0): scene scale in percent.
@@ -95,6 +126,9 @@ void BM_PreviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrame)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const char* const kStageNames[] = {"shadow_ms", "opaque_ms", "sky_ms", "glass_ms", "upscale_ms", "ui_ms"};
+static_assert(sizeof(kStageNames) / sizeof(kStageNames[0]) == size_t(RenderStage::Count), "a name per stage");
+
 // Where a frame's CPU time goes: each stage waited for and measured (slower in total than the
 // frame above, which lets the stages overlap).
 void BM_PreviewFrameStages(benchmark::State& state) {
@@ -112,28 +146,185 @@ void BM_PreviewFrameStages(benchmark::State& state) {
         for (int k = 0; k < int(RenderStage::Count); ++k) sum[k] += s->renderer->stats().stageCpuMs[k];
     }
     s->renderer->setProfiling(false);
-    const char* names[] = {"shadow_ms", "opaque_ms", "sky_ms", "glass_ms", "upscale_ms", "ui_ms"};
-    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[names[k]] = sum[k] / double(state.iterations());
+    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[kStageNames[k]] = sum[k] / double(state.iterations());
 }
 BENCHMARK(BM_PreviewFrameStages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// --- The play scene ----------------------------------------------------------------------------
+
+// The game as a windowed run has it: store, settings, the systems in their frame order, the loadout
+// of mode 1 and the play scene, drawn each frame into `window`.
+struct Play {
+    std::unique_ptr<ProgressStore> store;
+    std::unique_ptr<World> world;
+    RenderSystem* render = nullptr;
+    Window* window = nullptr;
+
+    ~Play() {
+        world.reset();  // scene hooks may still write progress
+        if (store) Store::install(nullptr);
+    }
+};
+
+std::unique_ptr<Play> startPlay(Window& window, const char* floorMaterial = nullptr) {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("mrt-bench-render-" + std::to_string(::getpid()));
+    auto p = std::make_unique<Play>();
+    p->window = &window;
+    Settings::load(Assets::dir().string(), dir.string());
+    p->store = std::make_unique<ProgressStore>(dir.string());
+    Store::install(p->store.get());
+    p->world = std::make_unique<World>();
+    World& w = *p->world;
+    SceneLoader::install(w);
+    w.ownSystem(std::make_unique<UiSystem>());
+    w.ownSystem(std::make_unique<PhysicsSystem>());
+    w.ownSystem(std::make_unique<AnimationSystem>());
+    AudioDeviceDesc audio;
+    audio.silent = true;
+    w.ownSystem(std::make_unique<AudioSystem>(audio));
+    p->render = w.ownSystem(std::make_unique<RenderSystem>(window));
+    if (!p->render->ok()) return nullptr;
+    GameInfo::prepareLoadout(w, 1);
+    if (!w.loadSceneNow(GameInfo::playScene())) return nullptr;
+    w.setScreenSize(window.drawableSize());
+    w.setDrawing(true);
+    if (floorMaterial)
+        for (Component* c : w.components())
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c); mr && mr->mesh == "floor") mr->material = floorMaterial;
+    return p;
+}
+
+void playFrame(Play& p) {
+    p.world->frame(1.0f / 60.0f);
+    p.render->renderer()->finish();
+    p.window->swap();
+}
+
+Vec2 screenOf(World& w, Vec3 at) { return Camera::findMain(w)->worldToScreen(at, w.screenSize()); }
+
+bool ringWaiting() { return Shoot::instance && Shoot::instance->rb && Shoot::instance->rb->isKinematic(); }
+
+// Drives the game as a player would: press on the marker, drag towards (x, z), release, and wait
+// for the ring to come back to the pad. Call once per frame; frames of every phase are drawn.
+struct Thrower {
+    int phase = 0, frames = 0, throws = 0;
+    void step(Play& p) {
+        World& w = *p.world;
+        Input& in = w.input();
+        switch (phase) {
+        case 0:
+            if (!ringWaiting() || !Lock::instance) break;
+            in.press(screenOf(w, Lock::instance->object().position()));
+            phase = 1;
+            frames = 0;
+            break;
+        case 1: {
+            float x = 0.3f * float(throws % 5) - 0.6f, z = 6.0f + float(throws % 7);
+            in.move(screenOf(w, {x, -1, z}));
+            if (++frames >= 12) {
+                in.release(in.pointerPosition);
+                phase = 2;
+                frames = 0;
+            }
+            break;
+        }
+        default:
+            // Back on the pad (or given up after 20 s): the next throw.
+            if ((++frames > 10 && ringWaiting()) || frames > 1200) {
+                phase = 0;
+                ++throws;
+            }
+            break;
+        }
+    }
+};
+
+void reportFrames(benchmark::State& state, std::vector<double>& wallMs, double cpuMs, long long allocs) {
+    double n = double(std::max<size_t>(1, wallMs.size()));
+    std::sort(wallMs.begin(), wallMs.end());
+    double sum = 0;
+    for (double v : wallMs) sum += v;
+    state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["wall_ms"] = sum / n;
+    state.counters["wall_p99_ms"] = wallMs.empty() ? 0 : wallMs[std::min(wallMs.size() - 1, wallMs.size() * 99 / 100)];
+    state.counters["allocs"] = double(allocs) / n;
+    state.counters["peak_rss_MiB"] = peakRssMiB();
+}
+
+// range(0): 0 the ring waiting on its pad (the shadow map kept), 1 whole throws (drag, flight with
+// the follow camera, landing, reset); range(1): floor 0 wood (the scene's), 1 court, 2 hall.
+void BM_PlayFrame(benchmark::State& state) {
+    Window* window = sharedWindow();
+    if (!window) return state.SkipWithError("no GL context (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)");
+    static const char* floors[] = {nullptr, "court", "hall"};
+    auto play = startPlay(*window, floors[state.range(1)]);
+    if (!play) return state.SkipWithError("the play scene did not load or draw");
+    for (int i = 0; i < 30; ++i) playFrame(*play);  // first frames, shaders, uploads, glyphs
+    Thrower thrower;
+    bool throwing = state.range(0) == 1;
+    std::vector<double> wall;
+    wall.reserve(1 << 16);
+    double cpu0 = cpuSeconds();
+    long long alloc0 = g_allocations.load();
+    for (auto _ : state) {
+        if (throwing) thrower.step(*play);
+        auto t0 = Clock::now();
+        playFrame(*play);
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    reportFrames(state, wall, (cpuSeconds() - cpu0) * 1000.0, g_allocations.load() - alloc0);
+    const RenderStats& st = play->render->renderer()->stats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["scene_px"] = st.sceneWidth * st.sceneHeight;
+    state.counters["triangles"] = st.triangles;
+    state.counters["shadow_triangles"] = st.shadowTriangles;
+    if (throwing) state.counters["throws"] = thrower.throws;
+}
+BENCHMARK(BM_PlayFrame)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Enough frames for a few whole throws.
+BENCHMARK(BM_PlayFrame)->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+
+// The play scene's frame stage by stage (each waited for), with the ring waiting and in flight.
+void BM_PlayFrameStages(benchmark::State& state) {
+    Window* window = sharedWindow();
+    if (!window) return state.SkipWithError("no GL context");
+    auto play = startPlay(*window);
+    if (!play) return state.SkipWithError("the play scene did not load or draw");
+    for (int i = 0; i < 30; ++i) playFrame(*play);
+    Renderer& r = *play->render->renderer();
+    r.setProfiling(true);
+    Thrower thrower;
+    bool throwing = state.range(0) == 1;
+    double sum[int(RenderStage::Count)] = {};
+    for (auto _ : state) {
+        if (throwing) thrower.step(*play);
+        playFrame(*play);
+        for (int k = 0; k < int(RenderStage::Count); ++k) sum[k] += r.stats().stageCpuMs[k];
+    }
+    r.setProfiling(false);
+    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[kStageNames[k]] = sum[k] / double(state.iterations());
+}
+BENCHMARK(BM_PlayFrameStages)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_PlayFrameStages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+
+// --- Start-up ----------------------------------------------------------------------------------
+
 // A fresh process opens the window, builds the scene and draws one frame; it reports the time from
-// its own start and from the moment it was spawned.
-void BM_StartToFirstFrame(benchmark::State& state) {
+// its own start, and the parent the time from the moment it was spawned. The play child then draws
+// a few seconds of throws, so its peak memory is that of a game under way.
+void startToFirstFrame(benchmark::State& state, const char* which) {
     double sumInProcess = 0, maxRss = 0;
     int runs = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Clock::now();
         int fd[2];
-        if (pipe(fd) != 0) {
-            state.SkipWithError("pipe failed");
-            return;
-        }
+        if (pipe(fd) != 0) return state.SkipWithError("pipe failed");
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
         posix_spawn_file_actions_addclose(&fa, fd[0]);
-        setenv("MRT_BENCH_FIRST_FRAME", "1", 1);
+        setenv("MRT_BENCH_FIRST_FRAME", which, 1);
         char self[] = "/proc/self/exe";
         char* args[] = {self, nullptr};
         pid_t pid = 0;
@@ -143,21 +334,18 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         close(fd[1]);
         if (rc != 0) {
             close(fd[0]);
-            state.SkipWithError("could not start the child");
-            return;
+            return state.SkipWithError("could not start the child");
         }
         char buf[128] = {};
         ssize_t got = read(fd[0], buf, sizeof(buf) - 1);
+        double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         close(fd[0]);
         int status = 0;
         rusage ru{};
         wait4(pid, &status, 0, &ru);
-        double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         double inProcess = 0;
-        if (got <= 0 || std::sscanf(buf, "%lf", &inProcess) != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the child drew no frame (no GL context?)");
-            return;
-        }
+        if (got <= 0 || std::sscanf(buf, "%lf", &inProcess) != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return state.SkipWithError("the child drew no frame (no GL context?)");
         state.SetIterationTime(wall / 1000.0);
         sumInProcess += inProcess;
         maxRss = std::max(maxRss, double(ru.ru_maxrss) / 1024.0);
@@ -166,17 +354,36 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["in_process_ms"] = runs ? sumInProcess / runs : 0;
     state.counters["child_peak_rss_MiB"] = maxRss;
 }
+
+void BM_StartToFirstFrame(benchmark::State& state) { startToFirstFrame(state, "preview"); }
+void BM_PlayStartToFirstFrame(benchmark::State& state) { startToFirstFrame(state, "play"); }
 // The first run fills Mesa's shader cache; the rest start warm.
 BENCHMARK(BM_StartToFirstFrame)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayStartToFirstFrame)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int firstFrameChild() {
-    auto t0 = std::chrono::steady_clock::now();
+void reportFirstFrame(Clock::time_point t0) {
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+}
+
+int firstFrameChild(const std::string& which) {
+    auto t0 = Clock::now();
     Log::setEcho(false);
-    WindowDesc d;
-    d.vsync = false;
-    d.maxFps = 0;
-    auto window = Window::create(d);
+    auto window = openWindow();
     if (!window) return 1;
+    if (which == "play") {
+        auto play = startPlay(*window);
+        if (!play) return 1;
+        playFrame(*play);
+        reportFirstFrame(t0);
+        Thrower thrower;
+        for (int i = 0; i < 240; ++i) {
+            thrower.step(*play);
+            playFrame(*play);
+        }
+        return 0;
+    }
     auto renderer = Renderer::create(*window);
     if (!renderer) return 1;
     Vec2 size = window->drawableSize();
@@ -186,9 +393,7 @@ int firstFrameChild() {
     renderer->drawFrame(scene.items, scene.camera, scene.light, [](GlPainter& p) { PreviewScene::drawUi(p, 3, 12); });
     renderer->finish();
     window->swap();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%.3f\n", ms);
-    std::fflush(stdout);
+    reportFirstFrame(t0);
     return 0;
 }
 
@@ -197,7 +402,7 @@ int firstFrameChild() {
 int main(int argc, char** argv) {
     // Offscreen unless the caller asked for a display driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (std::getenv("MRT_BENCH_FIRST_FRAME")) return firstFrameChild();
+    if (const char* child = std::getenv("MRT_BENCH_FIRST_FRAME")) return firstFrameChild(child);
     Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

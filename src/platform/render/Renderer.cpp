@@ -561,6 +561,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
             gl.BindVertexArray(d.mesh->vao);
             gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++m_stats.drawCalls;
+            m_stats.shadowTriangles += d.mesh->count / 3;
         }
         gl.Disable(GL_POLYGON_OFFSET_FILL);
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -605,6 +606,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         im.bindProgram(*p, fu);
         im.drawItem(d, *p);
         ++m_stats.drawCalls;
+        m_stats.triangles += d.mesh->count / 3;
     }
     stage(RenderStage::Opaque);
     // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
@@ -634,6 +636,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         im.bindProgram(*p, fu);
         im.drawItem(d, *p);
         ++m_stats.drawCalls;
+        m_stats.triangles += d.mesh->count / 3;
     }
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);

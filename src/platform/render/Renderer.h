@@ -58,6 +58,7 @@ struct RenderStats {
     /// Process CPU milliseconds per stage (rasteriser threads included); only with setProfiling(true).
     float stageCpuMs[int(RenderStage::Count)] = {};
     int itemsDrawn = 0, itemsCulled = 0, itemsCoarse = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
+    int triangles = 0, shadowTriangles = 0;  ///< drawn into the 3D view and into the shadow map
     int sceneWidth = 0, sceneHeight = 0;
 };
 
