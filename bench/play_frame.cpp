@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -187,6 +188,31 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 // A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
 BENCHMARK(BM_PlayFrame)->Arg(75)->Arg(100)->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the drawing's CPU time goes in the play scene: each render stage waited for and measured
+// (slower in total than the frame above, which lets the stages overlap).
+void BM_PlayFrameStages(benchmark::State& state) {
+    Game* g = game();
+    if (!g->why.empty()) {
+        state.SkipWithError(g->why.c_str());
+        return;
+    }
+    Renderer& r = *windowed().render->renderer();
+    r.setSceneScale(0.75f);
+    r.setProfiling(true);
+    long n = 0;
+    for (; n < 30; ++n) frame(*g, n);
+    double sum[int(RenderStage::Count)] = {};
+    for (auto _ : state) {
+        frame(*g, n++);
+        for (int k = 0; k < int(RenderStage::Count); ++k) sum[k] += r.stats().stageCpuMs[k];
+    }
+    r.setProfiling(false);
+    const char* names[] = {"shadow_ms", "opaque_ms", "sky_ms", "glass_ms", "upscale_ms", "ui_ms"};
+    static_assert(std::size(names) == size_t(RenderStage::Count));
+    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[names[k]] = sum[k] / double(state.iterations());
+}
+BENCHMARK(BM_PlayFrameStages)->Iterations(kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 
