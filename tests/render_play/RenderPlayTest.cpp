@@ -254,6 +254,43 @@ std::string describe(const Box& b) {
 
 }  // namespace
 
+// The HUD's round button starts the scene over in the middle of a throw (the ring is back on its
+// pad at once), and the tap on it counts no throw of its own.
+TEST(RenderPlay, TheHudRestartButtonStartsOverWithoutThrowing) {
+    TempDir dir;
+    Log::clear();
+    Options o;
+    o.headless = true;
+    o.mode = 1;
+    o.seed = 1;
+    o.windowWidth = kWidth;
+    o.windowHeight = kHeight;
+    o.dataDir = dir.path().string();
+    App app(o);
+    ASSERT_TRUE(app.start());
+    std::ostringstream log;
+    auto console = app.console(log, log);
+    const char* const script[] = {
+        "load SwipeTest",
+        "step 2",
+        "press @AimMarker",
+        "drag world 0.16 -1 9.84",
+        "step 11",
+        "release world 0.16 -1 9.84",
+        "step 30",
+        "expect Ring#RigidBody.isKinematic == false",
+        "press @Canvas/Restart",
+        "release @Canvas/Restart",
+        "step 2",
+        "expect Ring#RigidBody.isKinematic == true",
+        "expect Lock.dragging == false",
+        "expect store shotsSave == 1",
+        "expect active Canvas/Hint == true",
+    };
+    int line = 0;
+    for (const char* cmd : script) EXPECT_EQ(console->execute(cmd, ++line), ScriptConsole::kOk) << cmd << "\n" << log.str();
+}
+
 TEST(RenderPlay, AScoringThrowIsDrawnFromPadToRackAndTheScoreChanges) {
     TempDir dir;
     GameRun run = drawThrow(dir);
