@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <sys/resource.h>
 
 #include "platform/core/Log.h"
@@ -9,6 +11,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/Shaders.h"
+#include "platform/render/detail/Stretch.h"
 #include "platform/render/detail/UiBackend.h"
 
 using namespace render::detail;
@@ -106,6 +109,20 @@ Mat4 noShadow() {
     return m;
 }
 
+bool hasExtension(const char* name) {
+    const GLubyte* e = gl.GetString(GL_EXTENSIONS);
+    if (!e) return false;
+    std::string all = " " + std::string(reinterpret_cast<const char*>(e)) + " ";
+    return all.find(" " + std::string(name) + " ") != std::string::npos;
+}
+
+// Mesa's CPU rasterisers: there a textured pass over the window costs more than stretching the
+// image on the CPU, and reading a target back costs no more than a copy.
+bool softwareRasteriser(const Window& w) {
+    const std::string& d = w.glDescription();
+    return d.find("llvmpipe") != std::string::npos || d.find("softpipe") != std::string::npos;
+}
+
 bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
     for (int i = 0; i < 6; ++i)
         if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r) return false;
@@ -128,6 +145,12 @@ struct Renderer::Impl {
     GLuint shadowTex = 0, shadowFbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    // The software rasteriser's way to the window: the 3D view read back, stretched on the CPU into
+    // `windowBytes`, uploaded and copied into the window's buffer by a blit it does as a memory copy.
+    bool cpuStretch = false;
+    GLuint windowTex = 0, windowFbo = 0;
+    int windowW = 0, windowH = 0;
+    std::vector<uint8_t> sceneBytes, windowBytes;
     std::unique_ptr<GlPainter> painter;
     uint64_t frame = 0;
     int compiled = 0;
@@ -154,6 +177,58 @@ struct Renderer::Impl {
         if (shadowTex) gl.DeleteTextures(1, &shadowTex);
         if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
         destroySceneTarget();
+        destroyWindowCopy();
+    }
+
+    void destroyWindowCopy() {
+        if (windowFbo) gl.DeleteFramebuffers(1, &windowFbo);
+        if (windowTex) gl.DeleteTextures(1, &windowTex);
+        windowFbo = windowTex = 0;
+        windowW = windowH = 0;
+    }
+
+    bool ensureWindowCopy(int w, int h) {
+        if (w == windowW && h == windowH && windowFbo) return true;
+        destroyWindowCopy();
+        gl.GenTextures(1, &windowTex);
+        gl.BindTexture(GL_TEXTURE_2D, windowTex);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_BGRA_EXT), w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_NEAREST));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_NEAREST));
+        gl.GenFramebuffers(1, &windowFbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, windowFbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, windowTex, 0);
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            destroyWindowCopy();
+            return false;
+        }
+        windowW = w;
+        windowH = h;
+        windowBytes.assign(size_t(w) * size_t(h) * 4, 0);
+        return true;
+    }
+
+    // The 3D view (vw x vh) into the window's buffer (sw x sh) through the CPU. False when
+    // the copy target cannot be made; the caller then draws the view stretched instead.
+    bool stretchThroughCpu(int vw, int vh, int sw, int sh) {
+        if (!ensureWindowCopy(sw, sh)) return false;
+        sceneBytes.resize(size_t(vw) * size_t(vh) * 4);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.ReadPixels(0, 0, vw, vh, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneBytes.data());
+        // Stored top row first: the window's buffer keeps its rows that way round, so the blit
+        // below (which turns the image over) is a plain copy for the rasteriser.
+        stretchBilinear(sceneBytes.data(), vw, vh, windowBytes.data(), sw, sh, true, 0, sh);
+        gl.BindTexture(GL_TEXTURE_2D, windowTex);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sw, sh, GL_BGRA_EXT, GL_UNSIGNED_BYTE, windowBytes.data());
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, sh, sw, 0, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
     }
 
     void destroySceneTarget() {
@@ -164,10 +239,13 @@ struct Renderer::Impl {
         sceneW = sceneH = 0;
     }
 
-    bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth, bool mipmaps) {
+    bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth, bool mipmaps, bool bgra = false) {
         gl.GenTextures(1, &color);
         gl.BindTexture(GL_TEXTURE_2D, color);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_RGBA8), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (bgra)
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_BGRA_EXT), w, h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        else
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_RGBA8), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_LINEAR));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_CLAMP_TO_EDGE));
@@ -187,7 +265,8 @@ struct Renderer::Impl {
     bool ensureSceneTarget(int w, int h) {
         if (w == sceneW && h == sceneH && sceneFbo) return true;
         destroySceneTarget();
-        if (!makeTarget(w, h, sceneFbo, sceneColor, sceneDepth, false)) {
+        // Read back as it is stored when the CPU stretches it.
+        if (!makeTarget(w, h, sceneFbo, sceneColor, sceneDepth, false, cpuStretch)) {
             Log::once("render: the 3D view's target could not be made; drawing straight to the window");
             destroySceneTarget();
             return false;
@@ -202,8 +281,9 @@ struct Renderer::Impl {
         gl.BindTexture(GL_TEXTURE_2D, shadowTex);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_DEPTH_COMPONENT24), kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                       GL_UNSIGNED_INT, nullptr);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_NEAREST));
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_NEAREST));
+        // Linear filtering with comparison: each lookup blends the four nearest depth tests.
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_LINEAR));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_LINEAR));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_CLAMP_TO_EDGE));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GL_CLAMP_TO_EDGE));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GLint(GL_COMPARE_REF_TO_TEXTURE));
@@ -416,6 +496,8 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     r->m_impl = std::make_unique<Impl>();
     Impl& im = *r->m_impl;
     im.window = &window;
+    im.cpuStretch = softwareRasteriser(window) && hasExtension("GL_EXT_texture_format_BGRA8888") &&
+                    hasExtension("GL_EXT_read_format_bgra");
     if (!im.buildFixedPrograms()) return nullptr;
     if (!im.makeShadowMap()) {
         Log::line("render: the shadow map could not be made");
@@ -648,15 +730,19 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     if (offscreen) {
         GLenum depth = GL_DEPTH_ATTACHMENT;
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.Viewport(0, 0, sw, sh);
-        gl.UseProgram(im.upscaleProg);
-        gl.Uniform1i(im.upscaleScene, 0);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindTexture(GL_TEXTURE_2D, im.sceneColor);
-        gl.BindVertexArray(im.emptyVao);
-        gl.DrawArrays(GL_TRIANGLES, 0, 3);
-        ++m_stats.drawCalls;
+        if (im.cpuStretch && im.stretchThroughCpu(vw, vh, sw, sh)) {
+            ++m_stats.drawCalls;
+        } else {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.Viewport(0, 0, sw, sh);
+            gl.UseProgram(im.upscaleProg);
+            gl.Uniform1i(im.upscaleScene, 0);
+            gl.ActiveTexture(GL_TEXTURE0);
+            gl.BindTexture(GL_TEXTURE_2D, im.sceneColor);
+            gl.BindVertexArray(im.emptyVao);
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            ++m_stats.drawCalls;
+        }
     }
     stage(RenderStage::Upscale);
     // UI at full resolution.

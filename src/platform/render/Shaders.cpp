@@ -106,16 +106,15 @@ float noise(vec2 p) {
 }
 vec3 srgb(float r, float g, float b) { return pow(vec3(r, g, b) / 255.0, vec3(2.2)); }
 
-// 3x3 percentage-closer filtering: nine single-texel comparisons (on a software rasteriser these
-// are much cheaper than filtered ones).
+// Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
+// sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
 float shadowTerm() {
     vec3 p = vShadow;
-    float s = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
+    vec2 o = uShadowTexel * 0.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
-    return mix(1.0, s * (1.0 / 9.0), inside.x * inside.y * step(p.z, 1.0));
+    return mix(1.0, s * 0.25, inside.x * inside.y * step(p.z, 1.0));
 }
 
 // What glossy things reflect: the sky, the floor's warm bounce below the horizon, and a tall soft
