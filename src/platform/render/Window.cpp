@@ -389,6 +389,8 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    // Screenshots are for tests, tools and bug reports: a quick, lighter compression beats a small file.
+    stbi_write_png_compression_level = 2;
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
         Log::line("render: screenshot " + path + ": cannot write the file");
         return false;
