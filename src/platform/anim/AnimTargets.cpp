@@ -27,17 +27,17 @@ float& at(Color& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b :
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-bool findObject(Object& owner, std::string_view path, std::string_view spec, Object*& out, std::string& err) {
+bool findObject(Object& owner, std::string_view path, std::string_view written, Object*& out, std::string& err) {
     out = path.empty() ? &owner : owner.findChild(path);
-    if (!out) err = "target " + quoted(spec) + ": no child " + quoted(path) + " under " + quoted(owner.name);
+    if (!out) err = "target " + quoted(written) + ": no child " + quoted(path) + " under " + quoted(owner.name);
     return out != nullptr;
 }
 
-bool bindField(Object& owner, std::string_view spec, size_t hash, AnimTarget& out, std::string& err) {
-    std::string_view rest = spec.substr(hash + 1);
+bool bindField(Object& owner, std::string_view written, size_t hash, AnimTarget& out, std::string& err) {
+    std::string_view rest = written.substr(hash + 1);
     size_t dot = rest.find('.');
     if (dot == std::string_view::npos) {
-        err = "target " + quoted(spec) + " names no field: write \"Path#Class.field\"";
+        err = "target " + quoted(written) + " names no field: write \"Path#Class.field\"";
         return false;
     }
     std::string_view cls = rest.substr(0, dot), fieldName = rest.substr(dot + 1), channel;
@@ -46,22 +46,22 @@ bool bindField(Object& owner, std::string_view spec, size_t hash, AnimTarget& ou
         fieldName = fieldName.substr(0, d);
     }
     Object* o;
-    if (!findObject(owner, spec.substr(0, hash), spec, o, err)) return false;
+    if (!findObject(owner, written.substr(0, hash), written, o, err)) return false;
     const ComponentType* type = Registry::find(cls);
     if (!type) {
-        err = "target " + quoted(spec) + ": unknown component " + quoted(cls);
+        err = "target " + quoted(written) + ": unknown component " + quoted(cls);
         return false;
     }
     Component* comp = nullptr;
     for (auto& c : o->components())
         if (type->isA(c.get())) { comp = c.get(); break; }
     if (!comp) {
-        err = "target " + quoted(spec) + ": " + quoted(o->name) + " has no " + std::string(cls);
+        err = "target " + quoted(written) + ": " + quoted(o->name) + " has no " + std::string(cls);
         return false;
     }
     const FieldInfo* f = type->field(fieldName);
     if (!f || f->isStatic) {
-        err = "target " + quoted(spec) + ": " + std::string(cls) + " has no field " + quoted(fieldName);
+        err = "target " + quoted(written) + ": " + std::string(cls) + " has no field " + quoted(fieldName);
         return false;
     }
     out.prop = AnimProp::Field;
@@ -75,13 +75,13 @@ bool bindField(Object& owner, std::string_view spec, size_t hash, AnimTarget& ou
     case FieldKind::Quat: out.shape = KeyShape::Vector; break;
     case FieldKind::Color: out.shape = KeyShape::Colour; break;
     default:
-        err = "target " + quoted(spec) + ": curves drive number, true/false, vector and colour fields, not this one";
+        err = "target " + quoted(written) + ": curves drive number, true/false, vector and colour fields, not this one";
         return false;
     }
     if (!channel.empty()) {
         int ch = f->kind == FieldKind::Vec3 ? vectorChannel(channel) : f->kind == FieldKind::Color ? colourChannel(channel) : -1;
         if (ch < 0) {
-            err = "target " + quoted(spec) + ": no channel " + quoted(channel) +
+            err = "target " + quoted(written) + ": no channel " + quoted(channel) +
                   (f->kind == FieldKind::Vec3 ? " (x, y, z)" : f->kind == FieldKind::Color ? " (r, g, b, a)" : " on this field");
             return false;
         }
@@ -93,12 +93,12 @@ bool bindField(Object& owner, std::string_view spec, size_t hash, AnimTarget& ou
 
 }  // namespace
 
-bool bindTarget(Object& owner, std::string_view spec, AnimTarget& out, std::string& err) {
+bool bindTarget(Object& owner, std::string_view written, AnimTarget& out, std::string& err) {
     out = AnimTarget{};
-    if (size_t hash = spec.find('#'); hash != std::string_view::npos) return bindField(owner, spec, hash, out, err);
+    if (size_t hash = written.find('#'); hash != std::string_view::npos) return bindField(owner, written, hash, out, err);
 
     // "[Path.]property[.channel]"; object names may hold dots, so the property is found from the end.
-    std::string_view head = spec, last = spec;
+    std::string_view head = written, last = written;
     auto splitLast = [&] {
         size_t d = head.rfind('.');
         last = d == std::string_view::npos ? head : head.substr(d + 1);
@@ -117,12 +117,12 @@ bool bindTarget(Object& owner, std::string_view spec, AnimTarget& out, std::stri
         }
     }
     if (!transformProp(last, out.prop)) {
-        err = "target " + quoted(spec) + ": unknown property " + quoted(last) +
+        err = "target " + quoted(written) + ": unknown property " + quoted(last) +
               " (position, rotation, scale, active, or \"Path#Class.field\")";
         return false;
     }
     Object* o;
-    if (!findObject(owner, head, spec, o, err)) return false;
+    if (!findObject(owner, head, written, o, err)) return false;
     out.object = o;
     out.shape = out.prop == AnimProp::Active ? KeyShape::Flag : KeyShape::Vector;
     if (!channel.empty()) {

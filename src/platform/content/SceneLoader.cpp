@@ -163,23 +163,23 @@ private:
         fail(where, "no object at path \"" + path + "\"");
     }
 
-    Component* findComponent(const std::string& spec, const FieldInfo& f, const std::string& where) {
-        size_t hash = spec.find('#');
-        Object* o = findObject(spec.substr(0, hash), where);
+    Component* findComponent(const std::string& written, const FieldInfo& f, const std::string& where) {
+        size_t hash = written.find('#');
+        Object* o = findObject(written.substr(0, hash), where);
         if (hash == std::string::npos) {
             for (auto& c : o->components())
                 if (!f.accepts || f.accepts(c.get())) return c.get();
-            fail(where, "object \"" + spec + "\" has no component of the referenced kind");
+            fail(where, "object \"" + written + "\" has no component of the referenced kind");
         }
-        std::string cls = spec.substr(hash + 1);
+        std::string cls = written.substr(hash + 1);
         const ComponentType* t = Registry::find(cls);
-        if (!t) fail(where, "unknown component \"" + cls + "\" in \"" + spec + "\"");
+        if (!t) fail(where, "unknown component \"" + cls + "\" in \"" + written + "\"");
         for (auto& c : o->components())
             if (t->isA(c.get())) {
-                if (f.accepts && !f.accepts(c.get())) fail(where, "\"" + spec + "\" is not of the referenced kind");
+                if (f.accepts && !f.accepts(c.get())) fail(where, "\"" + written + "\" is not of the referenced kind");
                 return c.get();
             }
-        fail(where, "object \"" + spec.substr(0, hash) + "\" has no " + cls);
+        fail(where, "object \"" + written.substr(0, hash) + "\" has no " + cls);
     }
 
     FieldValue resolveOne(FieldKind kind, const FieldInfo& f, const json& v, const std::string& where) {
@@ -249,17 +249,17 @@ private:
         auto t = b.find("target"), h = b.find("handler");
         if (t == b.end() || !t->is_string() || h == b.end() || !h->is_string())
             fail(where, "a binding needs \"target\" and \"handler\" strings");
-        std::string spec = t->get<std::string>();
-        size_t hash = spec.find('#');
-        if (hash == std::string::npos) fail(where, "binding target \"" + spec + "\" must name a component: \"Path#Class\"");
+        std::string written = t->get<std::string>();
+        size_t hash = written.find('#');
+        if (hash == std::string::npos) fail(where, "binding target \"" + written + "\" must name a component: \"Path#Class\"");
         FieldInfo any;
-        Component* c = findComponent(spec, any, where);
+        Component* c = findComponent(written, any, where);
         const HandlerInfo* handler = c->type() ? c->type()->handler(h->get<std::string>()) : nullptr;
-        if (!handler) fail(where, "\"" + spec + "\" has no handler \"" + h->get<std::string>() + "\"");
+        if (!handler) fail(where, "\"" + written + "\" has no handler \"" + h->get<std::string>() + "\"");
         EventBinding eb;
         eb.target = Ref<Component>(c);
         eb.handler = handler;
-        eb.targetPath = spec;
+        eb.targetPath = written;
         if (auto a = b.find("arg"); a != b.end()) {
             std::string err;
             if (!ValueParse::eventArg(handler->arg, *a, eb.arg, err)) fail(where, err + ", got " + shown(*a));

@@ -33,7 +33,7 @@ struct AnimTarget {
 };
 
 /// Binds "Child/Path.position.y" or "Child/Path#Class.field.a" (relative to `owner`). On a fault sets `err`.
-bool bindTarget(Object& owner, std::string_view spec, AnimTarget& out, std::string& err);
+bool bindTarget(Object& owner, std::string_view written, AnimTarget& out, std::string& err);
 /// Converts a key's value for a target of `shape` into up to four floats.
 bool keyValue(KeyShape shape, const FieldValue& v, float out[4], std::string& err);
 /// Writes a sampled value; false when the target is gone.
