@@ -308,6 +308,57 @@ void BM_PlayFrameStages(benchmark::State& state) {
 BENCHMARK(BM_PlayFrameStages)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlayFrameStages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
+// What each of the renderer's savings buys in the play scene: frames alternate, a few at a time,
+// between every option on and one of them off, so all share the machine's ups and downs.
+void BM_PlayOptions(benchmark::State& state) {
+    Window* window = sharedWindow();
+    if (!window) return state.SkipWithError("no GL context");
+    auto play = startPlay(*window);
+    if (!play) return state.SkipWithError("the play scene did not load or draw");
+    Renderer& r = *play->render->renderer();
+    struct Variant {
+        const char* name;
+        RenderOptions options;
+    };
+    std::vector<Variant> variants = {{"all", {}}};
+    auto without = [&](const char* name, auto change) {
+        RenderOptions o;
+        change(o);
+        variants.push_back({name, o});
+    };
+    without("no_cpu_stretch", [](RenderOptions& o) { o.cpuStretch = false; });
+    without("no_shadow_culling", [](RenderOptions& o) { o.shadowCulling = false; });
+    without("no_tiny_meshes", [](RenderOptions& o) { o.tinyMeshes = false; });
+    for (const Variant& v : variants) {
+        r.setOptions(v.options);
+        for (int i = 0; i < 10; ++i) playFrame(*play);
+    }
+    std::vector<double> cpu(variants.size()), wall(variants.size());
+    std::vector<int> frames(variants.size());
+    size_t k = 0;
+    int inBlock = 0;
+    for (auto _ : state) {
+        r.setOptions(variants[k].options);
+        double c0 = cpuSeconds();
+        auto t0 = Clock::now();
+        playFrame(*play);
+        cpu[k] += cpuSeconds() - c0;
+        wall[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+        ++frames[k];
+        if (++inBlock == 3) {
+            inBlock = 0;
+            k = (k + 1) % variants.size();
+        }
+    }
+    r.setOptions({});
+    for (size_t i = 0; i < variants.size(); ++i) {
+        double n = std::max(1, frames[i]);
+        state.counters[std::string("cpu_ms_") + variants[i].name] = cpu[i] * 1000.0 / n;
+        state.counters[std::string("wall_ms_") + variants[i].name] = wall[i] * 1000.0 / n;
+    }
+}
+BENCHMARK(BM_PlayOptions)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+
 // --- Start-up ----------------------------------------------------------------------------------
 
 // A fresh process opens the window, builds the scene and draws one frame; it reports the time from

@@ -65,6 +65,7 @@ Color unpackColor(PackedColor c) {
 }
 
 void MeshData::append(const MeshData& part, const Mat4& t) {
+    gridCells = 0;
     NormalMatrix nm(t);
     uint32_t base = uint32_t(vertices.size());
     vertices.reserve(vertices.size() + part.vertices.size());
@@ -257,6 +258,7 @@ MeshData plane(float width, float depth, int subdivisions, float uvPerUnit, Colo
             addTri(m, p00, p11, p10);
         }
     m.computeBounds();
+    m.gridCells = n;
     return m;
 }
 
@@ -280,9 +282,18 @@ MeshData annulus(float innerRadius, float outerRadius, int segments, Color color
     return m;
 }
 
-MeshData lathe(const std::vector<LathePoint>& profile, int segments, Color color, bool capEnds) {
+MeshData lathe(const std::vector<LathePoint>& fullProfile, int segments, Color color, bool capEnds) {
     MeshData m;
-    if (profile.size() < 2) return m;
+    if (fullProfile.size() < 2) return m;
+    // Far away (the tiny copies) every other smooth point of the profile goes too; the ends and
+    // the creases stay, so the outline keeps its shape.
+    std::vector<LathePoint> profile;
+    if (detail() <= kTinyDetail) {
+        for (size_t k = 0; k < fullProfile.size(); ++k)
+            if (k == 0 || k + 1 == fullProfile.size() || fullProfile[k].sharp || k % 2 == 0) profile.push_back(fullProfile[k]);
+    } else {
+        profile = fullProfile;
+    }
     PackedColor pc = packColor(color);
     segments = segmentsFor(std::max(3, segments), std::max(3, std::min(segments, 10)));
     size_t n = profile.size();

@@ -29,8 +29,11 @@ struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
     Vec3 boundsMin{}, boundsMax{};
+    /// A plane of gridCells x gridCells equal cells, row by row along z, six indices each (0 for
+    /// any other mesh): the renderer then culls and shades it cell by cell.
+    int gridCells = 0;
 
-    /// Appends `part` moved by `transform` (normals by its inverse transpose).
+    /// Appends `part` moved by `transform` (normals by its inverse transpose). The result is no grid.
     void append(const MeshData& part, const Mat4& transform = Mat4::identity());
     /// Appends `part` moved by `transform` with every vertex colour set to `color`.
     void append(const MeshData& part, const Mat4& transform, Color color);
@@ -61,6 +64,8 @@ private:
 };
 /// The current segment-count factor (1 outside any DetailScope).
 float detail();
+/// At or below this detail (the tiny copies of distant things) lathes also thin out their profiles.
+inline constexpr float kTinyDetail = 0.2f;
 /// `n` scaled by the current detail, at least `minimum`.
 int segmentsFor(int n, int minimum);
 

@@ -42,7 +42,8 @@ struct Curve {
     }
 };
 
-MeshData ring() { return geom::torus(0.9f, 0.12f, 72, 24); }
+// Even right in front of the camera a segment spans a few pixels; more would only cost triangles.
+MeshData ring() { return geom::torus(0.9f, 0.12f, 48, 16); }
 
 MeshData wineBottle() {
     std::vector<LathePoint> p = {{0, 0.06f},       {0.18f, 0.04f},  {0.31f, 0.0f},   {0.352f, 0.016f},

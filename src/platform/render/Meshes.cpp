@@ -12,7 +12,7 @@ struct Entry {
     MeshData data;
     uint32_t revision = 1;
     bool builtin = false;
-    MeshId coarse = kNoMesh;  // built on first use
+    MeshId coarse = kNoMesh, tiny = kNoMesh;  // built on first use
 };
 
 constexpr float kCoarseDetail = 0.4f;
@@ -55,21 +55,26 @@ MeshId build(std::string_view name) {
     return id;
 }
 
-MeshId coarse(MeshId id) {
+namespace {
+MeshId lowerDetail(MeshId id, MeshId Entry::*slot, float detail, const char* suffix) {
     Registry& r = reg();
     if (id == kNoMesh || id >= r.entries.size()) return kNoMesh;
     if (!r.entries[id].builtin) return id;
-    if (r.entries[id].coarse != kNoMesh) return r.entries[id].coarse;
+    if (r.entries[id].*slot != kNoMesh) return r.entries[id].*slot;
     MeshData d;
     {
-        geom::DetailScope low(kCoarseDetail);
+        geom::DetailScope low(detail);
         buildData(r.entries[id].name, d);
     }
-    std::string name = r.entries[id].name + "@coarse";
-    MeshId c = add(name, std::move(d));
-    r.entries[id].coarse = c;
+    MeshId c = add(r.entries[id].name + suffix, std::move(d));
+    r.entries[id].*slot = c;
     return c;
 }
+}  // namespace
+
+MeshId coarse(MeshId id) { return lowerDetail(id, &Entry::coarse, kCoarseDetail, "@coarse"); }
+
+MeshId tiny(MeshId id) { return lowerDetail(id, &Entry::tiny, geom::kTinyDetail, "@tiny"); }
 
 MeshId add(std::string name, MeshData data) {
     Registry& r = reg();
@@ -80,12 +85,12 @@ MeshId add(std::string name, MeshData data) {
         e.data = std::move(data);
         ++e.revision;
         e.builtin = false;  // replaced by hand: no coarse copy of the old shape
-        e.coarse = kNoMesh;
+        e.coarse = e.tiny = kNoMesh;
         return it->second;
     }
     MeshId id = MeshId(r.entries.size());
     r.byName[name] = id;
-    r.entries.push_back({std::move(name), std::move(data), 1, false, kNoMesh});
+    r.entries.push_back({std::move(name), std::move(data), 1, false, kNoMesh, kNoMesh});
     return id;
 }
 

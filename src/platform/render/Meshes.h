@@ -31,6 +31,9 @@ MeshId add(std::string name, MeshData data);
 /// A coarser copy of a built-in mesh (fewer segments around its round parts) for objects that are
 /// small on screen and for the shadow map; the mesh itself for meshes added by hand.
 MeshId coarse(MeshId id);
+/// A coarser copy still (round parts at a fifth of their segments, lathe profiles thinned) for
+/// things a few pixels across and small shadow casters; the mesh itself for meshes added by hand.
+MeshId tiny(MeshId id);
 
 /// The mesh's data; nullptr for an unknown id. Valid until the mesh is replaced.
 const MeshData* data(MeshId id);

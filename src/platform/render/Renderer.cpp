@@ -25,8 +25,11 @@ double processCpuMs() {
 }
 
 constexpr int kShadowSize = 1024;
-// Below this bounding radius in 3D-view pixels an item is drawn with its coarse mesh.
+// Below these bounding radii in 3D-view pixels an item is drawn with its coarse or tiny mesh.
 constexpr float kCoarsePixels = 40;
+constexpr float kTinyPixels = 24;
+// A shadow caster smaller than this radius in shadow-map texels casts with its tiny mesh.
+constexpr float kTinyCasterTexels = 40;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -35,6 +38,8 @@ struct GpuMesh {
     Vec3 centre{};
     float radius = 0;
     bool empty = true;
+    int gridCells = 0;  // see MeshData::gridCells
+    Vec3 boundsMin{}, boundsMax{};
 };
 
 struct MeshProgram {
@@ -53,6 +58,12 @@ struct DrawRef {
     float depth;  // distance of the bounds' centre from the eye
     int kind;
     float order = 0;  // opaque draw order: near and small first, so the depth test spares hidden pixels
+    bool shadowed = false;  // some caster's shadow may fall on it: drawn with shadow lookups
+};
+
+// A box in light space: across the light (u, v) and along it (t, growing away from the light).
+struct LightBox {
+    float u0, u1, v0, v1, t0, t1;
 };
 
 struct Plane {
@@ -134,7 +145,7 @@ bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
 struct Renderer::Impl {
     Window* window = nullptr;
     std::vector<std::unique_ptr<GpuMesh>> meshes;  // stable addresses: draw lists point into it
-    MeshProgram programs[size_t(MaterialKind::Count)];
+    MeshProgram programs[2][size_t(MaterialKind::Count)];  // [shadowed]
     GLuint shadowProg = 0;
     GLint shadowModel = -1, shadowLightVP = -1;
     GLuint skyProg = 0;
@@ -155,6 +166,15 @@ struct Renderer::Impl {
     uint64_t frame = 0;
     int compiled = 0;
     std::vector<DrawRef> opaque, transparent, casters;
+    // The casters' bounds in light space: a caster's shadow is its box swept on along the light.
+    std::vector<LightBox> casterBoxes;
+    Vec3 lightU{1, 0, 0}, lightV{0, 0, 1}, lightT{0, -1, 0};
+    float shadowMargin = 0;  // how far the shadow filter reaches beyond a caster's outline
+    struct Run {
+        uint32_t first, count;  // indices
+        bool shadowed;
+    };
+    std::vector<Run> runs;
     Vec2 screen{};
     bool profiling = false;
     double stageStart = 0;
@@ -168,8 +188,9 @@ struct Renderer::Impl {
             if (m->vbo) gl.DeleteBuffers(1, &m->vbo);
             if (m->ibo) gl.DeleteBuffers(1, &m->ibo);
         }
-        for (MeshProgram& p : programs)
-            if (p.id) gl.DeleteProgram(p.id);
+        for (auto& set : programs)
+            for (MeshProgram& p : set)
+                if (p.id) gl.DeleteProgram(p.id);
         if (shadowProg) gl.DeleteProgram(shadowProg);
         if (skyProg) gl.DeleteProgram(skyProg);
         if (upscaleProg) gl.DeleteProgram(upscaleProg);
@@ -329,14 +350,17 @@ struct Renderer::Impl {
         g.empty = d->indices.empty();
         g.centre = (d->boundsMin + d->boundsMax) * 0.5f;
         g.radius = ((d->boundsMax - d->boundsMin) * 0.5f).length();
+        g.gridCells = d->gridCells;
+        g.boundsMin = d->boundsMin;
+        g.boundsMax = d->boundsMax;
         return &g;
     }
 
-    MeshProgram* program(MaterialKind kind) {
-        MeshProgram& p = programs[size_t(kind)];
+    MeshProgram* program(MaterialKind kind, bool shadowed) {
+        MeshProgram& p = programs[shadowed ? 1 : 0][size_t(kind)];
         if (p.id || p.failed) return p.id ? &p : nullptr;
         std::string log;
-        p.id = buildProgram(meshVertexSource(kind), meshFragmentSource(kind), &log);
+        p.id = buildProgram(meshVertexSource(kind, shadowed), meshFragmentSource(kind, shadowed), &log);
         if (!p.id) {
             p.failed = true;
             Log::line(std::string("render: the \"") + Materials::kindName(kind) + "\" shader does not build: " + log);
@@ -421,7 +445,7 @@ struct Renderer::Impl {
         gl.Uniform2f(p.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
     }
 
-    void drawItem(const DrawRef& d, MeshProgram& p) {
+    void setItemUniforms(const DrawRef& d, MeshProgram& p) {
         const RenderItem& it = *d.item;
         float nm[9];
         normalMatrix(it.model, nm);
@@ -430,8 +454,85 @@ struct Renderer::Impl {
         const MaterialDesc& m = *d.material;
         gl.Uniform4f(p.tint, m.color.r * it.tint.r, m.color.g * it.tint.g, m.color.b * it.tint.b, m.color.a * it.tint.a);
         gl.Uniform4f(p.params, m.gloss, m.specular, m.patternScale > 0 ? m.patternScale : 1.0f, 0);
+    }
+
+    void drawItem(const DrawRef& d, MeshProgram& p) {
+        setItemUniforms(d, p);
         gl.BindVertexArray(d.mesh->vao);
         gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    void setLight(Vec3 travel) {
+        lightT = travel.normalized();
+        Vec3 up = std::fabs(lightT.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        lightU = cross(up, lightT).normalized();
+        lightV = cross(lightT, lightU);
+    }
+
+    // Light-space bounds of a model-space box under `model`.
+    LightBox lightBox(const Mat4& model, Vec3 lo, Vec3 hi) const {
+        LightBox b{1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+        for (int i = 0; i < 8; ++i) {
+            Vec3 p = model.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+            float u = dot(p, lightU), v = dot(p, lightV), t = dot(p, lightT);
+            b = {std::min(b.u0, u), std::max(b.u1, u), std::min(b.v0, v), std::max(b.v1, v), std::min(b.t0, t), std::max(b.t1, t)};
+        }
+        return b;
+    }
+
+    // Whether a caster's shadow can reach the box: some caster overlaps it across the light (with
+    // the filter's reach) and lies nearer the light than its far end.
+    bool mayBeShadowed(const LightBox& r) const {
+        for (const LightBox& k : casterBoxes)
+            if (r.u1 >= k.u0 - shadowMargin && r.u0 <= k.u1 + shadowMargin && r.v1 >= k.v0 - shadowMargin &&
+                r.v0 <= k.v1 + shadowMargin && r.t1 >= k.t0)
+                return true;
+        return false;
+    }
+
+    // A grid (the floor) cell by cell: cells outside the view are left out, and only cells a shadow
+    // may reach pay for the shadow lookups. Neighbouring cells alike are drawn as one range.
+    // Returns the triangles drawn; `draws` grows by the draw calls made.
+    int drawGrid(const DrawRef& d, const FrameUniforms& fu, const Plane planes[6], bool shadows, bool shadowAll, int& draws) {
+        const GpuMesh& g = *d.mesh;
+        const int n = g.gridCells;
+        const Mat4& model = d.item->model;
+        float sx = (g.boundsMax.x - g.boundsMin.x) / float(n), sz = (g.boundsMax.z - g.boundsMin.z) / float(n);
+        float cellRadius = 0.5f * std::sqrt(sx * sx + sz * sz) * maxScale(model);
+        runs.clear();
+        auto add = [&](uint32_t cell, bool shadowed) {
+            if (!runs.empty() && runs.back().shadowed == shadowed && runs.back().first + runs.back().count == cell * 6)
+                runs.back().count += 6;
+            else
+                runs.push_back({cell * 6, 6, shadowed});
+        };
+        for (int k = 0; k < n; ++k)
+            for (int i = 0; i < n; ++i) {
+                Vec3 lo{g.boundsMin.x + float(i) * sx, g.boundsMin.y, g.boundsMin.z + float(k) * sz};
+                Vec3 hi{lo.x + sx, g.boundsMax.y, lo.z + sz};
+                if (!sphereVisible(planes, model.transformPoint((lo + hi) * 0.5f), cellRadius)) continue;
+                add(uint32_t(k * n + i), shadows && (shadowAll || mayBeShadowed(lightBox(model, lo, hi))));
+            }
+        int tris = 0;
+        gl.BindVertexArray(g.vao);
+        for (int pass = 0; pass < 2; ++pass) {
+            MeshProgram* p = nullptr;
+            for (const Run& r : runs) {
+                if (r.shadowed != (pass == 1)) continue;
+                if (!p) {
+                    p = program(MaterialKind(d.kind), pass == 1);
+                    if (!p) break;
+                    bindProgram(*p, fu);
+                    setItemUniforms(d, *p);
+                    gl.BindVertexArray(g.vao);
+                }
+                gl.DrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+                ++draws;
+                tris += int(r.count / 3);
+            }
+        }
+        return tris;
     }
 
     // Fits the light's orthographic box around the shadow casters within the visible region.
@@ -516,7 +617,8 @@ Vec2 Renderer::screenSize() const { return m_impl->screen; }
 GlPainter& Renderer::painter() { return *m_impl->painter; }
 
 void Renderer::warmUp() {
-    for (int k = 0; k < int(MaterialKind::Count); ++k) m_impl->program(MaterialKind(k));
+    for (int k = 0; k < int(MaterialKind::Count); ++k)
+        for (bool shadowed : {false, true}) m_impl->program(MaterialKind(k), shadowed);
 }
 
 void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParams& cam, const LightParams& light,
@@ -565,7 +667,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         const MaterialDesc* mat = Materials::get(it.material);
         if (!mat) mat = Materials::get(Materials::find("color"));
         DrawRef d{&it, mat, g, 0, int(mat->kind)};
-        // Shadows are soft and low in resolution: the coarse copy casts the same shadow.
+        // Shadows are soft and low in resolution: the coarse copy casts the same shadow (small
+        // casters their tiny one, chosen once the shadow map's scale is known).
         GpuMesh* coarse = im.gpuMesh(Meshes::coarse(it.mesh));
         if (!coarse || coarse->empty) coarse = g;
         if (it.castsShadow && it.tint.a >= 0.999f) {
@@ -582,7 +685,11 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         d.order = d.depth + r;
         // Small on screen: fewer triangles, which a software rasteriser pays for dearly.
         float pixels = r / std::max(0.01f, d.depth * tanHalf) * float(vh) * 0.5f;
-        if (pixels < kCoarsePixels) {
+        if (pixels < kTinyPixels && m_options.tinyMeshes) {
+            GpuMesh* tiny = im.gpuMesh(Meshes::tiny(it.mesh));
+            d.mesh = tiny && !tiny->empty ? tiny : coarse;
+            ++m_stats.itemsCoarse;
+        } else if (pixels < kCoarsePixels) {
             d.mesh = coarse;
             ++m_stats.itemsCoarse;
         }
@@ -601,6 +708,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     Mat4 lightVP;
     float texelWorld = 0;
     bool shadows = im.shadowMatrix(cam, light, aspect, lightVP, texelWorld);
+    if (shadows && m_options.tinyMeshes)
+        for (DrawRef& d : im.casters)
+            if (d.mesh->radius * maxScale(d.item->model) < kTinyCasterTexels * texelWorld) {
+                GpuMesh* tiny = im.gpuMesh(Meshes::tiny(d.item->mesh));
+                if (tiny && !tiny->empty) d.mesh = tiny;
+            }
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
@@ -620,6 +733,18 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
             mix(d.item->model.data(), sizeof(float) * 16);
         }
         if (key == 0) key = 1;
+    }
+    // Which items a shadow can reach; the rest are drawn without shadow lookups.
+    im.casterBoxes.clear();
+    if (shadows && !m_options.shadowCulling) {
+        for (auto* list : {&im.opaque, &im.transparent})
+            for (DrawRef& d : *list) d.shadowed = true;
+    } else if (shadows) {
+        im.setLight(light.direction);
+        im.shadowMargin = texelWorld * 4.0f;
+        for (const DrawRef& d : im.casters) im.casterBoxes.push_back(im.lightBox(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax));
+        for (auto* list : {&im.opaque, &im.transparent})
+            for (DrawRef& d : *list) d.shadowed = im.mayBeShadowed(im.lightBox(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax));
     }
     if (shadows && key == im.shadowKey) {
         Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
@@ -683,12 +808,17 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, im.shadowTex);
     for (const DrawRef& d : im.opaque) {
-        MeshProgram* p = im.program(MaterialKind(d.kind));
+        if (d.mesh->gridCells > 0) {
+            m_stats.triangles += im.drawGrid(d, fu, planes, shadows, !m_options.shadowCulling, m_stats.drawCalls);
+            continue;
+        }
+        MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
         if (!p) continue;
         im.bindProgram(*p, fu);
         im.drawItem(d, *p);
         ++m_stats.drawCalls;
         m_stats.triangles += d.mesh->count / 3;
+        m_stats.shadowedItems += d.shadowed ? 1 : 0;
     }
     stage(RenderStage::Opaque);
     // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
@@ -713,7 +843,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
     for (const DrawRef& d : im.transparent) {
-        MeshProgram* p = im.program(MaterialKind(d.kind));
+        MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
         if (!p) continue;
         im.bindProgram(*p, fu);
         im.drawItem(d, *p);
@@ -730,7 +860,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     if (offscreen) {
         GLenum depth = GL_DEPTH_ATTACHMENT;
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-        if (im.cpuStretch && im.stretchThroughCpu(vw, vh, sw, sh)) {
+        if (im.cpuStretch && m_options.cpuStretch && im.stretchThroughCpu(vw, vh, sw, sh)) {
             ++m_stats.drawCalls;
         } else {
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -774,7 +904,7 @@ bool Renderer::makeThumbnail(const std::string& name, MeshId mesh, MaterialId ma
     if (!g || g->empty || sizePx <= 0) return false;
     const MaterialDesc* mat = Materials::get(material);
     if (!mat) mat = Materials::get(Materials::find("color"));
-    MeshProgram* p = im.program(mat->kind);
+    MeshProgram* p = im.program(mat->kind, false);  // lit from the front, no shadow map
     if (!p) return false;
     int size = std::min(sizePx * 2, 1024);
     GLuint fbo = 0, color = 0, depth = 0;

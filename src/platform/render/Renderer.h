@@ -59,7 +59,19 @@ struct RenderStats {
     float stageCpuMs[int(RenderStage::Count)] = {};
     int itemsDrawn = 0, itemsCulled = 0, itemsCoarse = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
     int triangles = 0, shadowTriangles = 0;  ///< drawn into the 3D view and into the shadow map
+    int shadowedItems = 0;                   ///< opaque items a shadow may reach (the rest skip the lookups)
     int sceneWidth = 0, sceneHeight = 0;
+};
+
+/// Ways of saving work, all on by default; each can be turned off to see what it buys.
+struct RenderOptions {
+    /// On software rasterisers, take the 3D view to the window through a CPU stretch and a copy
+    /// rather than a textured draw over the whole window.
+    bool cpuStretch = true;
+    /// Draw items (and floor cells) that no caster's shadow can reach without shadow lookups.
+    bool shadowCulling = true;
+    /// Draw things a few pixels across, and cast small shadows, with the meshes' tiny copies.
+    bool tinyMeshes = true;
 };
 
 class Renderer {
@@ -83,6 +95,9 @@ public:
 
     /// Writes what has been drawn since the last swap as a PNG (call after drawFrame, before swap).
     bool screenshot(const std::string& path);
+
+    void setOptions(const RenderOptions& o) { m_options = o; }
+    const RenderOptions& options() const { return m_options; }
 
     /// Scale of the 3D view relative to the window (0.25..1). The UI is always full size.
     void setSceneScale(float scale);
@@ -112,5 +127,6 @@ private:
     std::unique_ptr<Impl> m_impl;
     Window* m_window = nullptr;
     float m_sceneScale = 0.75f;
+    RenderOptions m_options;
     RenderStats m_stats;
 };

@@ -18,13 +18,15 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMat;
-uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifndef NO_SHADOW
+uniform mat4 uShadowMat;
+uniform float uShadowOffset;
 out vec3 vShadow;
+#endif
 #ifdef FLAT_LIGHT
 // Floors are flat: their light does not change across a triangle, so it is worked out here once
 // per vertex and only the pattern and the shadow are per pixel.
@@ -48,8 +50,10 @@ void main() {
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv;
     vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
+#ifndef NO_SHADOW
     // Pushing the lookup along the normal keeps flat surfaces from shadowing themselves.
     vShadow = (uShadowMat * vec4(w.xyz + vNormal * uShadowOffset, 1.0)).xyz;
+#endif
 #ifdef FLAT_LIGHT
     vec3 n = vNormal;
     vec3 v = normalize(uCamPos - w.xyz);
@@ -75,7 +79,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vShadow;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -86,8 +89,6 @@ uniform vec3 uSkyHorizon;
 uniform vec2 uFog;
 uniform vec4 uTint;
 uniform vec4 uParams;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -106,6 +107,13 @@ float noise(vec2 p) {
 }
 vec3 srgb(float r, float g, float b) { return pow(vec3(r, g, b) / 255.0, vec3(2.2)); }
 
+#ifdef NO_SHADOW
+// Drawn where no shadow can fall (the renderer tests every caster's shadow against the item).
+float shadowTerm() { return 1.0; }
+#else
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
 // sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
 float shadowTerm() {
@@ -116,6 +124,7 @@ float shadowTerm() {
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
     return mix(1.0, s * 0.25, inside.x * inside.y * step(p.z, 1.0));
 }
+#endif
 
 // What glossy things reflect: the sky, the floor's warm bounce below the horizon, and a tall soft
 // panel in the light's direction that paints the long highlight on bottles and rings.
@@ -661,15 +670,17 @@ bool flatLit(MaterialKind kind) {
 }
 }  // namespace
 
-std::string meshVertexSource(MaterialKind kind) {
+std::string meshVertexSource(MaterialKind kind, bool shadowed) {
     std::string s = "#version 300 es\n";
     if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
+    if (!shadowed) s += "#define NO_SHADOW\n";
     return s + kMeshVertex;
 }
 
-std::string meshFragmentSource(MaterialKind kind) {
+std::string meshFragmentSource(MaterialKind kind, bool shadowed) {
     std::string s = "#version 300 es\n";
     if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
+    if (!shadowed) s += "#define NO_SHADOW\n";
     s += kMeshCommon;
     s += kMaterialMain[size_t(kind) < size_t(MaterialKind::Count) ? size_t(kind) : 0];
     return s;

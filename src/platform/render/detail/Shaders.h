@@ -12,9 +12,10 @@ namespace render::detail {
 enum : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3 };
 
 /// The floors' kinds light per vertex (they are flat); the rest per pixel.
-std::string meshVertexSource(MaterialKind kind);
-/// One program per material kind: the kind's pattern and shading are compiled in, nothing branches on it.
-std::string meshFragmentSource(MaterialKind kind);
+std::string meshVertexSource(MaterialKind kind, bool shadowed);
+/// Two programs per material kind, with and without shadow lookups: the kind's pattern and shading
+/// are compiled in, nothing branches on it (a software rasteriser runs both sides of a branch).
+std::string meshFragmentSource(MaterialKind kind, bool shadowed);
 const char* shadowVertexSource();
 const char* shadowFragmentSource();
 const char* skyVertexSource();
