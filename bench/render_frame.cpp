@@ -279,6 +279,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["scene_px"] = st.sceneWidth * st.sceneHeight;
     state.counters["triangles"] = st.triangles;
     state.counters["shadow_triangles"] = st.shadowTriangles;
+    state.counters["redrawn_px"] = st.redrawnPixels;
     if (throwing) state.counters["throws"] = thrower.throws;
 }
 BENCHMARK(BM_PlayFrame)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -308,8 +309,9 @@ void BM_PlayFrameStages(benchmark::State& state) {
 BENCHMARK(BM_PlayFrameStages)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlayFrameStages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
-// What each of the renderer's savings buys in the play scene: frames alternate, a few at a time,
-// between every option on and one of them off, so all share the machine's ups and downs.
+// What each of the renderer's savings buys in the play scene (ring waiting, walls moving): frames
+// alternate, a few at a time, between every option on and one of them off, so all share the
+// machine's ups and downs.
 void BM_PlayOptions(benchmark::State& state) {
     Window* window = sharedWindow();
     if (!window) return state.SkipWithError("no GL context");
@@ -329,6 +331,7 @@ void BM_PlayOptions(benchmark::State& state) {
     without("no_cpu_stretch", [](RenderOptions& o) { o.cpuStretch = false; });
     without("no_shadow_culling", [](RenderOptions& o) { o.shadowCulling = false; });
     without("no_tiny_meshes", [](RenderOptions& o) { o.tinyMeshes = false; });
+    without("no_incremental", [](RenderOptions& o) { o.incremental = false; });
     for (const Variant& v : variants) {
         r.setOptions(v.options);
         for (int i = 0; i < 10; ++i) playFrame(*play);
@@ -337,15 +340,19 @@ void BM_PlayOptions(benchmark::State& state) {
     std::vector<int> frames(variants.size());
     size_t k = 0;
     int inBlock = 0;
+    // Blocks of eight frames; the first two after a switch are not counted, since a change of
+    // options redraws the whole view once.
     for (auto _ : state) {
         r.setOptions(variants[k].options);
         double c0 = cpuSeconds();
         auto t0 = Clock::now();
         playFrame(*play);
-        cpu[k] += cpuSeconds() - c0;
-        wall[k] += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames[k];
-        if (++inBlock == 3) {
+        if (inBlock >= 2) {
+            cpu[k] += cpuSeconds() - c0;
+            wall[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+            ++frames[k];
+        }
+        if (++inBlock == 8) {
             inBlock = 0;
             k = (k + 1) % variants.size();
         }

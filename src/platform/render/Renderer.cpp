@@ -58,7 +58,54 @@ struct DrawRef {
     float depth;  // distance of the bounds' centre from the eye
     int kind;
     float order = 0;  // opaque draw order: near and small first, so the depth test spares hidden pixels
+    Vec3 centre{};    // world bounding sphere
+    float radius = 0;
     bool shadowed = false;  // some caster's shadow may fall on it: drawn with shadow lookups
+};
+
+// Pixels of the 3D view, GL's way up: [x0, x1) x [y0, y1) from the bottom left.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+};
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool touch(const PixelRect& a, const PixelRect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+struct ItemTrace {
+    uint64_t state;
+    PixelRect rect;
+};
+
+// FNV-1a, fed field by field (never padding).
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const Mat4& m) { bytes(m.data(), sizeof(float) * 16); }
+    void add(Vec3 v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+    void add(Color c) {
+        add(c.r);
+        add(c.g);
+        add(c.b);
+        add(c.a);
+    }
 };
 
 // A box in light space: across the light (u, v) and along it (t, growing away from the light).
@@ -162,6 +209,7 @@ struct Renderer::Impl {
     GLuint windowTex = 0, windowFbo = 0;
     int windowW = 0, windowH = 0;
     std::vector<uint8_t> sceneBytes, windowBytes;
+    std::vector<std::pair<int, int>> bands, rows;  // view rows read back, window rows stretched
     std::unique_ptr<GlPainter> painter;
     uint64_t frame = 0;
     int compiled = 0;
@@ -179,6 +227,21 @@ struct Renderer::Impl {
     bool profiling = false;
     double stageStart = 0;
     uint64_t shadowKey = 0;  // what the shadow map holds; the pass is skipped while it matches
+    struct ShadowBox {
+        float cx = 0, cy = 0, extent = 0, zNear = 0, zFar = 0;
+        Vec3 direction{};
+        bool valid = false;
+    } shadowBox;
+
+    // Redrawing only what changed. Each item leaves a trace: its state and the view pixels it
+    // and its shadow cover. Where this frame's traces differ from the last one's, the view is
+    // redrawn under a scissor; the rest of the target still holds the last frame.
+    std::vector<ItemTrace> traces, lastTraces;
+    uint64_t viewKey = 0;    // camera, light, sizes and options the target's picture was drawn with
+    bool viewValid = false;  // the target holds a whole picture for viewKey
+    bool windowValid = false;  // windowBytes and the window copy hold that picture stretched
+    std::vector<PixelRect> dirty;
+    std::vector<std::pair<Vec3, Vec3>> worldBoxes;
 
     ~Impl() {
         if (!glLoaded()) return;
@@ -228,23 +291,47 @@ struct Renderer::Impl {
         windowW = w;
         windowH = h;
         windowBytes.assign(size_t(w) * size_t(h) * 4, 0);
+        windowValid = false;
         return true;
     }
 
-    // The 3D view (vw x vh) into the window's buffer (sw x sh) through the CPU. False when
-    // the copy target cannot be made; the caller then draws the view stretched instead.
+    // The 3D view (vw x vh) into the window's buffer (sw x sh) through the CPU: the rows of the
+    // view's dirty rectangles are read back and stretched, the rest kept from the last frame.
+    // False when the copy target cannot be made; the caller then draws the view stretched instead.
     bool stretchThroughCpu(int vw, int vh, int sw, int sh) {
         if (!ensureWindowCopy(sw, sh)) return false;
+        bool all = !windowValid || sceneBytes.size() != size_t(vw) * size_t(vh) * 4;
         sceneBytes.resize(size_t(vw) * size_t(vh) * 4);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl.ReadPixels(0, 0, vw, vh, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneBytes.data());
-        // Stored top row first: the window's buffer keeps its rows that way round, so the blit
-        // below (which turns the image over) is a plain copy for the rasteriser.
-        stretchBilinear(sceneBytes.data(), vw, vh, windowBytes.data(), sw, sh, true, 0, sh);
-        gl.BindTexture(GL_TEXTURE_2D, windowTex);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sw, sh, GL_BGRA_EXT, GL_UNSIGNED_BYTE, windowBytes.data());
+        gl.BindTexture(GL_TEXTURE_2D, windowTex);
+        bands.clear();
+        if (all) {
+            bands.push_back({0, vh});
+        } else {
+            for (const PixelRect& r : dirty) bands.push_back({r.y0, r.y1});
+            std::sort(bands.begin(), bands.end());
+        }
+        rows.clear();
+        for (auto [y0, y1] : bands) {
+            gl.ReadPixels(0, y0, vw, y1 - y0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneBytes.data() + size_t(y0) * size_t(vw) * 4);
+            // Window rows whose filter reaches into these view rows (GL's way up), then counted
+            // top first: the window's buffer keeps its rows that way round, so the blit below
+            // (which turns the image over) is a plain copy for the rasteriser.
+            int g0 = all ? 0 : std::max(0, int(std::floor(float(y0 - 1) * float(sh) / float(vh))) - 1);
+            int g1 = all ? sh : std::min(sh, int(std::ceil(float(y1 + 1) * float(sh) / float(vh))) + 1);
+            rows.push_back({sh - g1, sh - g0});
+        }
+        std::sort(rows.begin(), rows.end());
+        for (size_t i = 0; i < rows.size();) {
+            auto [r0, r1] = rows[i];
+            for (++i; i < rows.size() && rows[i].first <= r1; ++i) r1 = std::max(r1, rows[i].second);
+            stretchBilinear(sceneBytes.data(), vw, vh, windowBytes.data(), sw, sh, true, r0, r1);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, r0, sw, r1 - r0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                             windowBytes.data() + size_t(r0) * size_t(sw) * 4);
+        }
+        windowValid = true;
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl.BlitFramebuffer(0, sh, sw, 0, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -535,6 +622,143 @@ struct Renderer::Impl {
         return tris;
     }
 
+    // The view pixels the points cover, with two pixels to spare, out to even pixels (derivatives
+    // are taken over 2x2 pixel quads); the whole view when one of them is behind the eye.
+    static PixelRect coverage(const Mat4& viewProj, const Vec3* pts, int n, int vw, int vh) {
+        const auto& m = viewProj.m;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int i = 0; i < n; ++i) {
+            Vec3 p = pts[i];
+            float cx = m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0];
+            float cy = m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1];
+            float cw = m[0][3] * p.x + m[1][3] * p.y + m[2][3] * p.z + m[3][3];
+            if (cw < 1e-3f) return {0, 0, vw, vh};
+            float px = (cx / cw * 0.5f + 0.5f) * float(vw), py = (cy / cw * 0.5f + 0.5f) * float(vh);
+            x0 = std::min(x0, px);
+            x1 = std::max(x1, px);
+            y0 = std::min(y0, py);
+            y1 = std::max(y1, py);
+        }
+        auto clampTo = [](float v, int hi) { return int(std::max(-4.0f, std::min(float(hi) + 4.0f, v))); };
+        PixelRect r{clampTo(std::floor(x0), vw) - 2, clampTo(std::floor(y0), vh) - 2, clampTo(std::ceil(x1), vw) + 3,
+                    clampTo(std::ceil(y1), vh) + 3};
+        r = {std::max(0, r.x0 & ~1), std::max(0, r.y0 & ~1), std::min(vw, r.x1 & ~1), std::min(vh, r.y1 & ~1)};
+        return r;
+    }
+
+    // Every item's state and the view pixels it covers, its shadow included (the caster's box
+    // swept along the light down to the lowest thing in the scene).
+    void buildTraces(const std::vector<RenderItem>& items, const Mat4& viewProj, int vw, int vh, bool shadows) {
+        traces.clear();
+        worldBoxes.clear();
+        float ground = 1e30f;
+        for (const RenderItem& it : items) {
+            const GpuMesh* g = it.mesh == kNoMesh || it.tint.a <= 0.0f ? nullptr : gpuMesh(it.mesh);
+            if (!g || g->empty) {
+                worldBoxes.push_back({{1, 1, 1}, {0, 0, 0}});  // empty
+                continue;
+            }
+            Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (int i = 0; i < 8; ++i) {
+                Vec3 p = it.model.transformPoint({i & 1 ? g->boundsMax.x : g->boundsMin.x, i & 2 ? g->boundsMax.y : g->boundsMin.y,
+                                                  i & 4 ? g->boundsMax.z : g->boundsMin.z});
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            worldBoxes.push_back({lo, hi});
+            ground = std::min(ground, lo.y);
+        }
+        for (size_t k = 0; k < items.size(); ++k) {
+            const RenderItem& it = items[k];
+            const std::pair<Vec3, Vec3>& box = worldBoxes[k];
+            if (box.first.x > box.second.x) continue;  // nothing drawn
+            const MaterialDesc* mat = Materials::get(it.material);
+            Hasher h;
+            h.add(it.mesh);
+            h.add(Meshes::revision(it.mesh));
+            h.add(it.material);
+            if (mat) {
+                h.add(mat->kind);
+                h.add(mat->color);
+                h.add(mat->gloss);
+                h.add(mat->specular);
+                h.add(mat->patternScale);
+            }
+            h.add(it.model);
+            h.add(it.tint);
+            bool casts = shadows && it.castsShadow && it.tint.a >= 0.999f;
+            h.add(casts);
+            Vec3 lo = box.first, hi = box.second;
+            Vec3 pts[16];
+            int n = 0;
+            PixelRect r;
+            if (casts) {
+                lo -= Vec3{shadowMargin, shadowMargin, shadowMargin};
+                hi += Vec3{shadowMargin, shadowMargin, shadowMargin};
+            }
+            for (int i = 0; i < 8; ++i) pts[n++] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+            if (casts && lightT.y > -0.05f) {
+                r = {0, 0, vw, vh};  // a grazing light throws shadows too far to bound
+            } else {
+                if (casts)
+                    for (int i = 0; i < 8; ++i) pts[n + i] = pts[i] + lightT * (std::max(0.0f, pts[i].y - ground) / -lightT.y);
+                r = coverage(viewProj, pts, casts ? 16 : 8, vw, vh);
+            }
+            traces.push_back({h.h, r});
+        }
+        std::sort(traces.begin(), traces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
+    }
+
+    // The rectangles to redraw: wherever an item was last frame and is no more, or is now and was
+    // not. False when that is most of the view (it is then cheaper to draw it whole).
+    bool findChanges(int vw, int vh) {
+        dirty.clear();
+        size_t i = 0, j = 0;
+        while (i < traces.size() || j < lastTraces.size()) {
+            if (j == lastTraces.size() || (i < traces.size() && traces[i].state < lastTraces[j].state)) {
+                if (!traces[i].rect.empty()) dirty.push_back(traces[i].rect);
+                ++i;
+            } else if (i == traces.size() || lastTraces[j].state < traces[i].state) {
+                if (!lastTraces[j].rect.empty()) dirty.push_back(lastTraces[j].rect);
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        // Rectangles that touch, or waste little when joined, become one; at most four stay.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t a = 0; a < dirty.size() && !joined; ++a)
+                for (size_t b = a + 1; b < dirty.size() && !joined; ++b) {
+                    PixelRect u = unite(dirty[a], dirty[b]);
+                    if (touch(dirty[a], dirty[b]) || u.area() * 4 <= (dirty[a].area() + dirty[b].area()) * 5) {
+                        dirty[a] = u;
+                        dirty.erase(dirty.begin() + long(b));
+                        joined = true;
+                    }
+                }
+        }
+        while (dirty.size() > 4) {
+            size_t ba = 0, bb = 1;
+            long best = -1;
+            for (size_t a = 0; a < dirty.size(); ++a)
+                for (size_t b = a + 1; b < dirty.size(); ++b) {
+                    long grow = unite(dirty[a], dirty[b]).area() - dirty[a].area() - dirty[b].area();
+                    if (best < 0 || grow < best) {
+                        best = grow;
+                        ba = a;
+                        bb = b;
+                    }
+                }
+            dirty[ba] = unite(dirty[ba], dirty[bb]);
+            dirty.erase(dirty.begin() + long(bb));
+        }
+        long total = 0;
+        for (const PixelRect& r : dirty) total += r.area();
+        return total * 10 <= long(vw) * long(vh) * 6;
+    }
+
     // Fits the light's orthographic box around the shadow casters within the visible region.
     bool shadowMatrix(const CameraParams& cam, const LightParams& light, float aspect, Mat4& lightVP, float& texelWorld) {
         if (casters.empty()) return false;
@@ -568,17 +792,30 @@ struct Renderer::Impl {
         float x0 = std::max(lo.x, vlo.x), x1 = std::min(hi.x, vhi.x);
         float y0 = std::max(lo.y, vlo.y), y1 = std::min(hi.y, vhi.y);
         if (x0 >= x1 || y0 >= y1) return false;
-        // A square box on a coarse size grid, its centre on the texel grid: the shadow edges then
-        // keep still while the camera moves.
-        float extent = std::max(x1 - x0, y1 - y0);
-        extent = std::ceil(extent / 2.0f) * 2.0f;
-        texelWorld = extent / float(kShadowSize);
-        float cx = std::floor((x0 + x1) * 0.5f / texelWorld) * texelWorld;
-        float cy = std::floor((y0 + y1) * 0.5f / texelWorld) * texelWorld;
         // View space looks down -z: near is the largest z.
         float zNear = -(std::max(hi.z, vhi.z) + 1.0f), zFar = -(std::min(lo.z, vlo.z) - 1.0f);
-        float h = extent * 0.5f;
-        Mat4 proj = Mat4::orthographic(cx - h, cx + h, cy - h, cy + h, zNear, zFar);
+        float need = std::max(x1 - x0, y1 - y0);
+        // The last box is kept while what has to fit still fits and it is not much too big: moving
+        // casters then leave the shadow map's texels (and every still shadow) where they were.
+        ShadowBox& b = shadowBox;
+        bool keep = b.valid && b.direction == dir && x0 >= b.cx - b.extent * 0.5f && x1 <= b.cx + b.extent * 0.5f &&
+                    y0 >= b.cy - b.extent * 0.5f && y1 <= b.cy + b.extent * 0.5f && zNear >= b.zNear && zFar <= b.zFar &&
+                    b.extent <= need * 1.35f + 2.0f;
+        if (!keep) {
+            // A square box on a coarse size grid with some room to spare, its centre on the texel
+            // grid: the shadow edges keep still while things move a little or the camera turns.
+            b.extent = std::ceil((need * 1.1f + 1.0f) / 2.0f) * 2.0f;
+            float texel = b.extent / float(kShadowSize);
+            b.cx = std::floor((x0 + x1) * 0.5f / texel) * texel;
+            b.cy = std::floor((y0 + y1) * 0.5f / texel) * texel;
+            b.zNear = zNear - 2.0f;
+            b.zFar = zFar + 2.0f;
+            b.direction = dir;
+            b.valid = true;
+        }
+        texelWorld = b.extent / float(kShadowSize);
+        float h = b.extent * 0.5f;
+        Mat4 proj = Mat4::orthographic(b.cx - h, b.cx + h, b.cy - h, b.cy + h, b.zNear, b.zFar);
         lightVP = proj * lv;
         return true;
     }
@@ -631,7 +868,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         if (!im.profiling) return;
         gl.Finish();
         double now = processCpuMs();
-        if (st != RenderStage::Count) m_stats.stageCpuMs[int(st)] = float(now - im.stageStart);
+        if (st != RenderStage::Count) m_stats.stageCpuMs[int(st)] += float(now - im.stageStart);
         im.stageStart = now;
     };
     stage(RenderStage::Count);
@@ -683,6 +920,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         }
         d.depth = (c - cam.position).length();
         d.order = d.depth + r;
+        d.centre = c;
+        d.radius = r;
         // Small on screen: fewer triangles, which a software rasteriser pays for dearly.
         float pixels = r / std::max(0.01f, d.depth * tanHalf) * float(vh) * 0.5f;
         if (pixels < kTinyPixels && m_options.tinyMeshes) {
@@ -736,12 +975,14 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     }
     // Which items a shadow can reach; the rest are drawn without shadow lookups.
     im.casterBoxes.clear();
+    if (shadows) {
+        im.setLight(light.direction);
+        im.shadowMargin = texelWorld * 4.0f;
+    }
     if (shadows && !m_options.shadowCulling) {
         for (auto* list : {&im.opaque, &im.transparent})
             for (DrawRef& d : *list) d.shadowed = true;
     } else if (shadows) {
-        im.setLight(light.direction);
-        im.shadowMargin = texelWorld * 4.0f;
         for (const DrawRef& d : im.casters) im.casterBoxes.push_back(im.lightBox(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax));
         for (auto* list : {&im.opaque, &im.transparent})
             for (DrawRef& d : *list) d.shadowed = im.mayBeShadowed(im.lightBox(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax));
@@ -781,12 +1022,37 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     }
 
     stage(RenderStage::Shadow);
-    // The 3D view.
+    // What to draw: the whole view, or only where something changed since the last frame.
+    bool incremental = offscreen && m_options.incremental;
+    Hasher view;
+    view.add(cam.view);
+    view.add(cam.position);
+    for (float f : {cam.fovY, cam.nearClip, cam.farClip, cam.fogStart, cam.fogEnd, light.intensity, light.shadowDistance}) view.add(f);
+    for (Color c : {cam.skyHorizon, cam.skyTop, light.color, light.ambient, light.groundAmbient}) view.add(c);
+    view.add(light.direction);
+    view.add(vw);
+    view.add(vh);
+    view.add(shadows);
+    if (shadows) view.add(lightVP);
+    view.add(m_options.shadowCulling);
+    view.add(m_options.tinyMeshes);
+    bool whole = true;
+    if (incremental) {
+        im.buildTraces(items, viewProj, vw, vh, shadows);
+        whole = !im.viewValid || view.h != im.viewKey || !im.findChanges(vw, vh);
+        std::swap(im.traces, im.lastTraces);
+    }
+    im.viewKey = view.h;
+    im.viewValid = incremental;
+    if (whole) {
+        im.dirty.assign(1, PixelRect{0, 0, vw, vh});
+        m_stats.wholeView = true;
+    }
+    for (const PixelRect& r : im.dirty) m_stats.redrawnPixels += int(r.area());
+
+    // The 3D view, rectangle by rectangle.
     gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen ? im.sceneFbo : 0);
     gl.Viewport(0, 0, vw, vh);
-    gl.DepthMask(GL_TRUE);
-    gl.ClearDepthf(1.0f);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
     Vec3 ldir = (-light.direction).normalized();
     if (ldir.isZero()) ldir = {0, 1, 0};
     fu.viewProj = viewProj;
@@ -799,70 +1065,91 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     fu.skyHorizon = lin(cam.skyHorizon);
     fu.fogStart = cam.fogStart;
     fu.fogInv = (cam.fogStart > 0 && cam.fogEnd > cam.fogStart) ? 1.0f / (cam.fogEnd - cam.fogStart) : 0.0f;
-
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthMask(GL_TRUE);
-    gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_BACK);
-    gl.FrontFace(GL_CW);  // the view matrix mirrors the left-handed world (see Mat4::view)
+    Mat4 inv = viewProj.inverse();
+    Vec3 ground = fu.groundAmb * 1.2f;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, im.shadowTex);
-    for (const DrawRef& d : im.opaque) {
-        if (d.mesh->gridCells > 0) {
-            m_stats.triangles += im.drawGrid(d, fu, planes, shadows, !m_options.shadowCulling, m_stats.drawCalls);
-            continue;
+    for (const PixelRect& r : im.dirty) {
+        // A rectangle's own frustum leaves out what cannot reach it.
+        Plane part[6];
+        const Plane* cull = planes;
+        if (!whole) {
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            float nx0 = float(r.x0) / float(vw) * 2 - 1, nx1 = float(r.x1) / float(vw) * 2 - 1;
+            float ny0 = float(r.y0) / float(vh) * 2 - 1, ny1 = float(r.y1) / float(vh) * 2 - 1;
+            Mat4 crop = Mat4::identity();
+            crop.m[0][0] = 2 / (nx1 - nx0);
+            crop.m[3][0] = -(nx1 + nx0) / (nx1 - nx0);
+            crop.m[1][1] = 2 / (ny1 - ny0);
+            crop.m[3][1] = -(ny1 + ny0) / (ny1 - ny0);
+            frustumPlanes(crop * viewProj, part);
+            cull = part;
         }
-        MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
-        if (!p) continue;
-        im.bindProgram(*p, fu);
-        im.drawItem(d, *p);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthMask(GL_TRUE);
+        gl.ClearDepthf(1.0f);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(GL_BACK);
+        gl.FrontFace(GL_CW);  // the view matrix mirrors the left-handed world (see Mat4::view)
+        for (const DrawRef& d : im.opaque) {
+            if (!whole && !sphereVisible(cull, d.centre, d.radius)) continue;
+            if (d.mesh->gridCells > 0) {
+                m_stats.triangles += im.drawGrid(d, fu, cull, shadows, !m_options.shadowCulling, m_stats.drawCalls);
+                continue;
+            }
+            MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
+            if (!p) continue;
+            im.bindProgram(*p, fu);
+            im.drawItem(d, *p);
+            ++m_stats.drawCalls;
+            m_stats.triangles += d.mesh->count / 3;
+            m_stats.shadowedItems += d.shadowed ? 1 : 0;
+        }
+        stage(RenderStage::Opaque);
+        // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_CULL_FACE);
+        gl.UseProgram(im.skyProg);
+        gl.UniformMatrix4fv(im.skyInv, 1, GL_FALSE, inv.data());
+        gl.Uniform3f(im.skyCam, cam.position.x, cam.position.y, cam.position.z);
+        gl.Uniform3f(im.skyTop, fu.skyTop.x, fu.skyTop.y, fu.skyTop.z);
+        gl.Uniform3f(im.skyHorizon, fu.skyHorizon.x, fu.skyHorizon.y, fu.skyHorizon.z);
+        gl.Uniform3f(im.skyGround, ground.x, ground.y, ground.z);
+        gl.BindVertexArray(im.emptyVao);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
         ++m_stats.drawCalls;
-        m_stats.triangles += d.mesh->count / 3;
-        m_stats.shadowedItems += d.shadowed ? 1 : 0;
+        gl.Enable(GL_CULL_FACE);
+        stage(RenderStage::Sky);
+        // Glass and faded items: one pass, back to front, blended over what is behind.
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (const DrawRef& d : im.transparent) {
+            if (!whole && !sphereVisible(cull, d.centre, d.radius)) continue;
+            MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
+            if (!p) continue;
+            im.bindProgram(*p, fu);
+            im.drawItem(d, *p);
+            ++m_stats.drawCalls;
+            m_stats.triangles += d.mesh->count / 3;
+        }
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+        stage(RenderStage::Transparent);
     }
-    stage(RenderStage::Opaque);
-    // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
-    gl.DepthMask(GL_FALSE);
-    gl.Disable(GL_CULL_FACE);
-    gl.UseProgram(im.skyProg);
-    Mat4 inv = viewProj.inverse();
-    gl.UniformMatrix4fv(im.skyInv, 1, GL_FALSE, inv.data());
-    gl.Uniform3f(im.skyCam, cam.position.x, cam.position.y, cam.position.z);
-    gl.Uniform3f(im.skyTop, fu.skyTop.x, fu.skyTop.y, fu.skyTop.z);
-    gl.Uniform3f(im.skyHorizon, fu.skyHorizon.x, fu.skyHorizon.y, fu.skyHorizon.z);
-    Vec3 ground = fu.groundAmb * 1.2f;
-    gl.Uniform3f(im.skyGround, ground.x, ground.y, ground.z);
-    gl.BindVertexArray(im.emptyVao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-    ++m_stats.drawCalls;
-    gl.Enable(GL_CULL_FACE);
-
-    stage(RenderStage::Sky);
-    // Glass and faded items: one pass, back to front, blended over what is behind.
-    gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.DepthMask(GL_FALSE);
-    for (const DrawRef& d : im.transparent) {
-        MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
-        if (!p) continue;
-        im.bindProgram(*p, fu);
-        im.drawItem(d, *p);
-        ++m_stats.drawCalls;
-        m_stats.triangles += d.mesh->count / 3;
-    }
-    gl.DepthMask(GL_TRUE);
-    gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);
 
-    stage(RenderStage::Transparent);
     if (offscreen) {
         GLenum depth = GL_DEPTH_ATTACHMENT;
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
         if (im.cpuStretch && m_options.cpuStretch && im.stretchThroughCpu(vw, vh, sw, sh)) {
             ++m_stats.drawCalls;
         } else {
+            im.windowValid = false;
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl.Viewport(0, 0, sw, sh);
             gl.UseProgram(im.upscaleProg);

@@ -60,6 +60,8 @@ struct RenderStats {
     int itemsDrawn = 0, itemsCulled = 0, itemsCoarse = 0, shadowCasters = 0, drawCalls = 0, programsCompiled = 0;
     int triangles = 0, shadowTriangles = 0;  ///< drawn into the 3D view and into the shadow map
     int shadowedItems = 0;                   ///< opaque items a shadow may reach (the rest skip the lookups)
+    int redrawnPixels = 0;                   ///< of the 3D view, this frame
+    bool wholeView = false;                  ///< the 3D view was drawn whole (not only what changed)
     int sceneWidth = 0, sceneHeight = 0;
 };
 
@@ -72,6 +74,9 @@ struct RenderOptions {
     bool shadowCulling = true;
     /// Draw things a few pixels across, and cast small shadows, with the meshes' tiny copies.
     bool tinyMeshes = true;
+    /// Redraw only the parts of the 3D view where something (or its shadow) changed since the
+    /// last frame; the whole view when the camera, the light or the sizes change.
+    bool incremental = true;
 };
 
 class Renderer {
