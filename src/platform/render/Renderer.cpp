@@ -108,6 +108,58 @@ struct Hasher {
     }
 };
 
+// The rectangles to redraw, into `dirty`: wherever an item was last frame and is no more, or is
+// now and was not (both lists sorted by state). False when that is most of the w x h pixels (it is
+// then cheaper to draw them all).
+bool diffTraces(const std::vector<ItemTrace>& now, const std::vector<ItemTrace>& before, int w, int h,
+                std::vector<PixelRect>& dirty) {
+    dirty.clear();
+    size_t i = 0, j = 0;
+    while (i < now.size() || j < before.size()) {
+        if (j == before.size() || (i < now.size() && now[i].state < before[j].state)) {
+            if (!now[i].rect.empty()) dirty.push_back(now[i].rect);
+            ++i;
+        } else if (i == now.size() || before[j].state < now[i].state) {
+            if (!before[j].rect.empty()) dirty.push_back(before[j].rect);
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    // Rectangles that touch, or waste little when joined, become one; at most four stay.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < dirty.size() && !joined; ++a)
+            for (size_t b = a + 1; b < dirty.size() && !joined; ++b) {
+                PixelRect u = unite(dirty[a], dirty[b]);
+                if (touch(dirty[a], dirty[b]) || u.area() * 4 <= (dirty[a].area() + dirty[b].area()) * 5) {
+                    dirty[a] = u;
+                    dirty.erase(dirty.begin() + long(b));
+                    joined = true;
+                }
+            }
+    }
+    while (dirty.size() > 4) {
+        size_t ba = 0, bb = 1;
+        long best = -1;
+        for (size_t a = 0; a < dirty.size(); ++a)
+            for (size_t b = a + 1; b < dirty.size(); ++b) {
+                long grow = unite(dirty[a], dirty[b]).area() - dirty[a].area() - dirty[b].area();
+                if (best < 0 || grow < best) {
+                    best = grow;
+                    ba = a;
+                    bb = b;
+                }
+            }
+        dirty[ba] = unite(dirty[ba], dirty[bb]);
+        dirty.erase(dirty.begin() + long(bb));
+    }
+    long total = 0;
+    for (const PixelRect& r : dirty) total += r.area();
+    return total * 10 <= long(w) * long(h) * 6;
+}
+
 // A box in light space: across the light (u, v) and along it (t, growing away from the light).
 struct LightBox {
     float u0, u1, v0, v1, t0, t1;
@@ -226,7 +278,11 @@ struct Renderer::Impl {
     Vec2 screen{};
     bool profiling = false;
     double stageStart = 0;
-    uint64_t shadowKey = 0;  // what the shadow map holds; the pass is skipped while it matches
+    // The shadow map's picture: the light's box it was drawn for and where each caster is in it.
+    std::vector<ItemTrace> shadowTraces, lastShadowTraces;
+    std::vector<PixelRect> shadowDirty, casterRects;
+    uint64_t shadowBoxKey = 0;
+    bool shadowValid = false;
     struct ShadowBox {
         float cx = 0, cy = 0, extent = 0, zNear = 0, zFar = 0;
         Vec3 direction{};
@@ -709,56 +765,6 @@ struct Renderer::Impl {
         std::sort(traces.begin(), traces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
     }
 
-    // The rectangles to redraw: wherever an item was last frame and is no more, or is now and was
-    // not. False when that is most of the view (it is then cheaper to draw it whole).
-    bool findChanges(int vw, int vh) {
-        dirty.clear();
-        size_t i = 0, j = 0;
-        while (i < traces.size() || j < lastTraces.size()) {
-            if (j == lastTraces.size() || (i < traces.size() && traces[i].state < lastTraces[j].state)) {
-                if (!traces[i].rect.empty()) dirty.push_back(traces[i].rect);
-                ++i;
-            } else if (i == traces.size() || lastTraces[j].state < traces[i].state) {
-                if (!lastTraces[j].rect.empty()) dirty.push_back(lastTraces[j].rect);
-                ++j;
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-        // Rectangles that touch, or waste little when joined, become one; at most four stay.
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (size_t a = 0; a < dirty.size() && !joined; ++a)
-                for (size_t b = a + 1; b < dirty.size() && !joined; ++b) {
-                    PixelRect u = unite(dirty[a], dirty[b]);
-                    if (touch(dirty[a], dirty[b]) || u.area() * 4 <= (dirty[a].area() + dirty[b].area()) * 5) {
-                        dirty[a] = u;
-                        dirty.erase(dirty.begin() + long(b));
-                        joined = true;
-                    }
-                }
-        }
-        while (dirty.size() > 4) {
-            size_t ba = 0, bb = 1;
-            long best = -1;
-            for (size_t a = 0; a < dirty.size(); ++a)
-                for (size_t b = a + 1; b < dirty.size(); ++b) {
-                    long grow = unite(dirty[a], dirty[b]).area() - dirty[a].area() - dirty[b].area();
-                    if (best < 0 || grow < best) {
-                        best = grow;
-                        ba = a;
-                        bb = b;
-                    }
-                }
-            dirty[ba] = unite(dirty[ba], dirty[bb]);
-            dirty.erase(dirty.begin() + long(bb));
-        }
-        long total = 0;
-        for (const PixelRect& r : dirty) total += r.area();
-        return total * 10 <= long(vw) * long(vh) * 6;
-    }
-
     // Fits the light's orthographic box around the shadow casters within the visible region.
     bool shadowMatrix(const CameraParams& cam, const LightParams& light, float aspect, Mat4& lightVP, float& texelWorld) {
         if (casters.empty()) return false;
@@ -957,22 +963,6 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_SCISSOR_TEST);
-    uint64_t key = 0;
-    if (shadows) {
-        // FNV-1a over the light's matrix and every caster's mesh and place.
-        key = 1469598103934665603ull;
-        auto mix = [&key](const void* p, size_t n) {
-            const unsigned char* b = static_cast<const unsigned char*>(p);
-            for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 1099511628211ull;
-        };
-        mix(lightVP.data(), sizeof(float) * 16);
-        for (const DrawRef& d : im.casters) {
-            mix(&d.mesh, sizeof(d.mesh));
-            mix(&d.mesh->revision, sizeof(d.mesh->revision));
-            mix(d.item->model.data(), sizeof(float) * 16);
-        }
-        if (key == 0) key = 1;
-    }
     // Which items a shadow can reach; the rest are drawn without shadow lookups.
     im.casterBoxes.clear();
     if (shadows) {
@@ -987,37 +977,71 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         for (auto* list : {&im.opaque, &im.transparent})
             for (DrawRef& d : *list) d.shadowed = im.mayBeShadowed(im.lightBox(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax));
     }
-    if (shadows && key == im.shadowKey) {
+    if (shadows) {
         Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
         fu.shadowMat = bias * lightVP;
         fu.shadowOffset = texelWorld * 1.5f;
-    } else if (shadows) {
-        im.shadowKey = key;
-        gl.BindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
-        gl.Viewport(0, 0, kShadowSize, kShadowSize);
-        gl.DepthMask(GL_TRUE);
-        gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        gl.ClearDepthf(1.0f);
-        gl.Clear(GL_DEPTH_BUFFER_BIT);
-        gl.Disable(GL_CULL_FACE);
-        gl.Enable(GL_POLYGON_OFFSET_FILL);
-        gl.PolygonOffset(1.5f, 3.0f);
-        gl.UseProgram(im.shadowProg);
-        gl.UniformMatrix4fv(im.shadowLightVP, 1, GL_FALSE, lightVP.data());
+        // The shadow map too is redrawn only where a caster moved, came or went (or whole, when
+        // the light's box changed).
+        Hasher box;
+        box.add(lightVP);
+        im.shadowTraces.clear();
+        im.casterRects.clear();
         for (const DrawRef& d : im.casters) {
-            gl.UniformMatrix4fv(im.shadowModel, 1, GL_FALSE, d.item->model.data());
-            gl.BindVertexArray(d.mesh->vao);
-            gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++m_stats.drawCalls;
-            m_stats.shadowTriangles += d.mesh->count / 3;
+            Hasher h;
+            h.add(d.mesh);
+            h.add(d.mesh->revision);
+            h.add(d.item->model);
+            Vec3 pts[8];
+            for (int i = 0; i < 8; ++i)
+                pts[i] = d.item->model.transformPoint({i & 1 ? d.mesh->boundsMax.x : d.mesh->boundsMin.x,
+                                                       i & 2 ? d.mesh->boundsMax.y : d.mesh->boundsMin.y,
+                                                       i & 4 ? d.mesh->boundsMax.z : d.mesh->boundsMin.z});
+            PixelRect r = Impl::coverage(lightVP, pts, 8, kShadowSize, kShadowSize);
+            im.casterRects.push_back(r);
+            im.shadowTraces.push_back({h.h, r});
         }
-        gl.Disable(GL_POLYGON_OFFSET_FILL);
-        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
-        fu.shadowMat = bias * lightVP;
-        fu.shadowOffset = texelWorld * 1.5f;
+        std::sort(im.shadowTraces.begin(), im.shadowTraces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
+        bool wholeMap = !m_options.incremental || !im.shadowValid || box.h != im.shadowBoxKey ||
+                        !diffTraces(im.shadowTraces, im.lastShadowTraces, kShadowSize, kShadowSize, im.shadowDirty);
+        std::swap(im.shadowTraces, im.lastShadowTraces);
+        im.shadowBoxKey = box.h;
+        im.shadowValid = true;
+        if (wholeMap) im.shadowDirty.assign(1, PixelRect{0, 0, kShadowSize, kShadowSize});
+        if (!im.shadowDirty.empty()) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, im.shadowFbo);
+            gl.Viewport(0, 0, kShadowSize, kShadowSize);
+            gl.DepthMask(GL_TRUE);
+            gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            gl.ClearDepthf(1.0f);
+            gl.Disable(GL_CULL_FACE);
+            gl.Enable(GL_POLYGON_OFFSET_FILL);
+            gl.PolygonOffset(1.5f, 3.0f);
+            gl.UseProgram(im.shadowProg);
+            gl.UniformMatrix4fv(im.shadowLightVP, 1, GL_FALSE, lightVP.data());
+            for (const PixelRect& r : im.shadowDirty) {
+                if (!wholeMap) {
+                    gl.Enable(GL_SCISSOR_TEST);
+                    gl.Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                }
+                gl.Clear(GL_DEPTH_BUFFER_BIT);
+                for (size_t k = 0; k < im.casters.size(); ++k) {
+                    if (!wholeMap && !touch(im.casterRects[k], r)) continue;
+                    const DrawRef& d = im.casters[k];
+                    gl.UniformMatrix4fv(im.shadowModel, 1, GL_FALSE, d.item->model.data());
+                    gl.BindVertexArray(d.mesh->vao);
+                    gl.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                    ++m_stats.drawCalls;
+                    m_stats.shadowTriangles += d.mesh->count / 3;
+                }
+                m_stats.redrawnShadowTexels += int(r.area());
+            }
+            gl.Disable(GL_SCISSOR_TEST);
+            gl.Disable(GL_POLYGON_OFFSET_FILL);
+            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
     } else {
-        im.shadowKey = 0;
+        im.shadowValid = false;
         fu.shadowMat = noShadow();
     }
 
@@ -1039,7 +1063,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     bool whole = true;
     if (incremental) {
         im.buildTraces(items, viewProj, vw, vh, shadows);
-        whole = !im.viewValid || view.h != im.viewKey || !im.findChanges(vw, vh);
+        whole = !im.viewValid || view.h != im.viewKey || !diffTraces(im.traces, im.lastTraces, vw, vh, im.dirty);
         std::swap(im.traces, im.lastTraces);
     }
     im.viewKey = view.h;

@@ -61,6 +61,7 @@ struct RenderStats {
     int triangles = 0, shadowTriangles = 0;  ///< drawn into the 3D view and into the shadow map
     int shadowedItems = 0;                   ///< opaque items a shadow may reach (the rest skip the lookups)
     int redrawnPixels = 0;                   ///< of the 3D view, this frame
+    int redrawnShadowTexels = 0;             ///< of the shadow map, this frame
     bool wholeView = false;                  ///< the 3D view was drawn whole (not only what changed)
     int sceneWidth = 0, sceneHeight = 0;
 };
@@ -74,8 +75,8 @@ struct RenderOptions {
     bool shadowCulling = true;
     /// Draw things a few pixels across, and cast small shadows, with the meshes' tiny copies.
     bool tinyMeshes = true;
-    /// Redraw only the parts of the 3D view where something (or its shadow) changed since the
-    /// last frame; the whole view when the camera, the light or the sizes change.
+    /// Redraw only the parts of the 3D view (and of the shadow map) where something (or its
+    /// shadow) changed since the last frame; all of it when the camera, the light or the sizes change.
     bool incremental = true;
 };
 
