@@ -63,6 +63,19 @@ double peakRssMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// The high-water mark of this process's own memory. (A spawned child's ru_maxrss starts from its
+// parent's, so children report this instead.)
+double ownPeakRssMiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return peakRssMiB();
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb > 0 ? kb / 1024.0 : peakRssMiB();
+}
+
 std::unique_ptr<Window> openWindow() {
     WindowDesc d;
     d.vsync = false;
@@ -370,7 +383,8 @@ BENCHMARK(BM_PlayOptions)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 // A fresh process opens the window, builds the scene and draws one frame; it reports the time from
 // its own start, and the parent the time from the moment it was spawned. The play child then draws
-// a few seconds of throws, so its peak memory is that of a game under way.
+// a few seconds of throws, so its peak memory is that of a game under way; each child reports its
+// own peak memory as it ends.
 void startToFirstFrame(benchmark::State& state, const char* which) {
     double sumInProcess = 0, maxRss = 0;
     int runs = 0;
@@ -397,16 +411,20 @@ void startToFirstFrame(benchmark::State& state, const char* which) {
         char buf[128] = {};
         ssize_t got = read(fd[0], buf, sizeof(buf) - 1);
         double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        // The rest of the output (its peak memory) comes when the child is done.
+        for (ssize_t n = got; got > 0 && n > 0 && size_t(got) < sizeof(buf) - 1;) {
+            n = read(fd[0], buf + got, sizeof(buf) - 1 - size_t(got));
+            if (n > 0) got += n;
+        }
         close(fd[0]);
         int status = 0;
-        rusage ru{};
-        wait4(pid, &status, 0, &ru);
-        double inProcess = 0;
-        if (got <= 0 || std::sscanf(buf, "%lf", &inProcess) != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        waitpid(pid, &status, 0);
+        double inProcess = 0, rss = 0;
+        if (got <= 0 || std::sscanf(buf, "%lf %lf", &inProcess, &rss) != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return state.SkipWithError("the child drew no frame (no GL context?)");
         state.SetIterationTime(wall / 1000.0);
         sumInProcess += inProcess;
-        maxRss = std::max(maxRss, double(ru.ru_maxrss) / 1024.0);
+        maxRss = std::max(maxRss, rss);
         ++runs;
     }
     state.counters["in_process_ms"] = runs ? sumInProcess / runs : 0;
@@ -440,6 +458,7 @@ int firstFrameChild(const std::string& which) {
             thrower.step(*play);
             playFrame(*play);
         }
+        std::printf("%.3f\n", ownPeakRssMiB());
         return 0;
     }
     auto renderer = Renderer::create(*window);
@@ -452,6 +471,7 @@ int firstFrameChild(const std::string& which) {
     renderer->finish();
     window->swap();
     reportFirstFrame(t0);
+    std::printf("%.3f\n", ownPeakRssMiB());
     return 0;
 }
 

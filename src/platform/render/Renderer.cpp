@@ -251,20 +251,22 @@ struct Renderer::Impl {
     GLint skyInv = -1, skyCam = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
     GLuint upscaleProg = 0;
     GLint upscaleScene = -1;
+    bool upscaleFailed = false;
     GLuint emptyVao = 0;
     GLuint shadowTex = 0, shadowFbo = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
-    // The software rasteriser's way to the window: the 3D view read back, stretched on the CPU into
-    // `windowBytes`, uploaded and copied into the window's buffer by a blit it does as a memory copy.
+    // The software rasteriser's way to the window: the 3D view read back, stretched on the CPU,
+    // uploaded and copied into the window's buffer by a blit it does as a memory copy.
     bool cpuStretch = false;
     GLuint windowTex = 0, windowFbo = 0;
     int windowW = 0, windowH = 0;
-    std::vector<uint8_t> sceneBytes, windowBytes;
+    std::vector<uint8_t> sceneBytes, windowBytes;  // a band of view rows read back, and stretched
+    std::pair<int, int> stretchedFrom{0, 0};       // the view size the window copy was made from
     std::vector<std::pair<int, int>> bands, rows;  // view rows read back, window rows stretched
     std::unique_ptr<GlPainter> painter;
     uint64_t frame = 0;
-    int compiled = 0;
+    int compiled = 0, compiledThisFrame = 0;
     std::vector<DrawRef> opaque, transparent, casters;
     // The casters' bounds in light space: a caster's shadow is its box swept on along the light.
     std::vector<LightBox> casterBoxes;
@@ -295,7 +297,7 @@ struct Renderer::Impl {
     std::vector<ItemTrace> traces, lastTraces;
     uint64_t viewKey = 0;    // camera, light, sizes and options the target's picture was drawn with
     bool viewValid = false;  // the target holds a whole picture for viewKey
-    bool windowValid = false;  // windowBytes and the window copy hold that picture stretched
+    bool windowValid = false;  // the window copy holds that picture stretched
     std::vector<PixelRect> dirty;
     std::vector<std::pair<Vec3, Vec3>> worldBoxes;
 
@@ -346,7 +348,6 @@ struct Renderer::Impl {
         }
         windowW = w;
         windowH = h;
-        windowBytes.assign(size_t(w) * size_t(h) * 4, 0);
         windowValid = false;
         return true;
     }
@@ -356,37 +357,41 @@ struct Renderer::Impl {
     // False when the copy target cannot be made; the caller then draws the view stretched instead.
     bool stretchThroughCpu(int vw, int vh, int sw, int sh) {
         if (!ensureWindowCopy(sw, sh)) return false;
-        bool all = !windowValid || sceneBytes.size() != size_t(vw) * size_t(vh) * 4;
-        sceneBytes.resize(size_t(vw) * size_t(vh) * 4);
+        bool all = !windowValid || stretchedFrom != std::pair{vw, vh};
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl.BindTexture(GL_TEXTURE_2D, windowTex);
-        bands.clear();
-        if (all) {
-            bands.push_back({0, vh});
-        } else {
-            for (const PixelRect& r : dirty) bands.push_back({r.y0, r.y1});
-            std::sort(bands.begin(), bands.end());
-        }
+        // Window rows (counted top first: the window's buffer keeps its rows that way round, so
+        // the blit below, which turns the image over, is a plain copy for the rasteriser) whose
+        // filter reaches into a changed view row (GL's way up).
         rows.clear();
-        for (auto [y0, y1] : bands) {
-            gl.ReadPixels(0, y0, vw, y1 - y0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneBytes.data() + size_t(y0) * size_t(vw) * 4);
-            // Window rows whose filter reaches into these view rows (GL's way up), then counted
-            // top first: the window's buffer keeps its rows that way round, so the blit below
-            // (which turns the image over) is a plain copy for the rasteriser.
-            int g0 = all ? 0 : std::max(0, int(std::floor(float(y0 - 1) * float(sh) / float(vh))) - 1);
-            int g1 = all ? sh : std::min(sh, int(std::ceil(float(y1 + 1) * float(sh) / float(vh))) + 1);
-            rows.push_back({sh - g1, sh - g0});
+        if (all) {
+            rows.push_back({0, sh});
+        } else {
+            for (const PixelRect& r : dirty) {
+                int g0 = std::max(0, int(std::floor(float(r.y0 - 1) * float(sh) / float(vh))) - 1);
+                int g1 = std::min(sh, int(std::ceil(float(r.y1 + 1) * float(sh) / float(vh))) + 1);
+                rows.push_back({sh - g1, sh - g0});
+            }
+            std::sort(rows.begin(), rows.end());
         }
-        std::sort(rows.begin(), rows.end());
+        // A band at a time, from just the view rows it is made of: two small buffers serve.
+        constexpr int kBand = 96;
         for (size_t i = 0; i < rows.size();) {
             auto [r0, r1] = rows[i];
             for (++i; i < rows.size() && rows[i].first <= r1; ++i) r1 = std::max(r1, rows[i].second);
-            stretchBilinear(sceneBytes.data(), vw, vh, windowBytes.data(), sw, sh, true, r0, r1);
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, r0, sw, r1 - r0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                             windowBytes.data() + size_t(r0) * size_t(sw) * 4);
+            for (int b0 = r0; b0 < r1; b0 += kBand) {
+                int b1 = std::min(r1, b0 + kBand), s0 = 0, s1 = 0;
+                sourceRows(vh, sh, true, b0, b1, s0, s1);
+                sceneBytes.resize(size_t(s1 - s0) * size_t(vw) * 4);
+                windowBytes.resize(size_t(b1 - b0) * size_t(sw) * 4);
+                gl.ReadPixels(0, s0, vw, s1 - s0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, sceneBytes.data());
+                stretchBilinear(sceneBytes.data(), vw, vh, s0, s1 - s0, windowBytes.data(), sw, sh, true, b0, b1);
+                gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, b0, sw, b1 - b0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, windowBytes.data());
+            }
         }
+        stretchedFrom = {vw, vh};
         windowValid = true;
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -443,8 +448,10 @@ struct Renderer::Impl {
     bool makeShadowMap() {
         gl.GenTextures(1, &shadowTex);
         gl.BindTexture(GL_TEXTURE_2D, shadowTex);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_DEPTH_COMPONENT24), kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                      GL_UNSIGNED_INT, nullptr);
+        // Sixteen bits resolve about a millimetre over the light's box, plenty for shadows, and
+        // halve what clearing and drawing the map moves through memory.
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_DEPTH_COMPONENT16), kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                      GL_UNSIGNED_SHORT, nullptr);
         // Linear filtering with comparison: each lookup blends the four nearest depth tests.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_LINEAR));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_LINEAR));
@@ -499,9 +506,22 @@ struct Renderer::Impl {
         return &g;
     }
 
+    // The program to draw with. A program without shadow lookups only saves time, so one that is
+    // not built yet is built at most one a frame, and never in a frame that had to build others
+    // (the first above all): until then the shadowed program stands in, drawing the same pixels.
+    MeshProgram* drawProgram(MaterialKind kind, bool shadowed) {
+        if (!shadowed) {
+            MeshProgram& plain = programs[0][size_t(kind)];
+            if (plain.id) return &plain;
+            if (!plain.failed && frame > 1 && compiledThisFrame == 0) return program(kind, false);
+        }
+        return program(kind, true);
+    }
+
     MeshProgram* program(MaterialKind kind, bool shadowed) {
         MeshProgram& p = programs[shadowed ? 1 : 0][size_t(kind)];
         if (p.id || p.failed) return p.id ? &p : nullptr;
+        ++compiledThisFrame;
         std::string log;
         p.id = buildProgram(meshVertexSource(kind, shadowed), meshFragmentSource(kind, shadowed), &log);
         if (!p.id) {
@@ -550,15 +570,23 @@ struct Renderer::Impl {
         skyTop = gl.GetUniformLocation(skyProg, "uSkyTop");
         skyHorizon = gl.GetUniformLocation(skyProg, "uSkyHorizon");
         skyGround = gl.GetUniformLocation(skyProg, "uGround");
-        // A draw of our own rather than a framebuffer blit: its program lands in the shader cache,
-        // the driver's blit shaders are built anew at every start.
+        gl.GenVertexArrays(1, &emptyVao);
+        return true;
+    }
+
+    // The stretch to the window as a draw of our own rather than a framebuffer blit: its program
+    // lands in the shader cache, the driver's blit shaders are built anew at every start. Built
+    // when first needed (never, where the CPU stretches the view).
+    bool upscaleProgram() {
+        if (upscaleProg || upscaleFailed) return upscaleProg != 0;
+        std::string log;
         upscaleProg = buildProgram(upscaleVertexSource(), upscaleFragmentSource(), &log);
         if (!upscaleProg) {
+            upscaleFailed = true;
             Log::line("render: the upscale shader does not build: " + log);
             return false;
         }
         upscaleScene = gl.GetUniformLocation(upscaleProg, "uScene");
-        gl.GenVertexArrays(1, &emptyVao);
         return true;
     }
 
@@ -663,7 +691,7 @@ struct Renderer::Impl {
             for (const Run& r : runs) {
                 if (r.shadowed != (pass == 1)) continue;
                 if (!p) {
-                    p = program(MaterialKind(d.kind), pass == 1);
+                    p = drawProgram(MaterialKind(d.kind), pass == 1);
                     if (!p) break;
                     bindProgram(*p, fu);
                     setItemUniforms(d, *p);
@@ -868,6 +896,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
                          const std::function<void(GlPainter&)>& ui) {
     Impl& im = *m_impl;
     ++im.frame;
+    im.compiledThisFrame = 0;
     m_stats = {};
     // With profiling on, each stage is waited for and charged its CPU time.
     auto stage = [&](RenderStage st) {
@@ -1123,7 +1152,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
                 m_stats.triangles += im.drawGrid(d, fu, cull, shadows, !m_options.shadowCulling, m_stats.drawCalls);
                 continue;
             }
-            MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
+            MeshProgram* p = im.drawProgram(MaterialKind(d.kind), d.shadowed);
             if (!p) continue;
             im.bindProgram(*p, fu);
             im.drawItem(d, *p);
@@ -1151,7 +1180,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const DrawRef& d : im.transparent) {
             if (!whole && !sphereVisible(cull, d.centre, d.radius)) continue;
-            MeshProgram* p = im.program(MaterialKind(d.kind), d.shadowed);
+            MeshProgram* p = im.drawProgram(MaterialKind(d.kind), d.shadowed);
             if (!p) continue;
             im.bindProgram(*p, fu);
             im.drawItem(d, *p);
@@ -1172,7 +1201,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
         if (im.cpuStretch && m_options.cpuStretch && im.stretchThroughCpu(vw, vh, sw, sh)) {
             ++m_stats.drawCalls;
-        } else {
+        } else if (im.upscaleProgram()) {
             im.windowValid = false;
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl.Viewport(0, 0, sw, sh);

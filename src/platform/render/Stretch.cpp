@@ -98,9 +98,29 @@ void blendRows(const uint8_t* a, const uint8_t* b, int w, uint8_t* out, size_t b
 
 }  // namespace
 
-void stretchBilinear(const uint8_t* src, int srcW, int srcH, uint8_t* dst, int dstW, int dstH, bool flipRows,
-                     int rowBegin, int rowEnd) {
+void sourceRows(int srcH, int dstH, bool flipRows, int rowBegin, int rowEnd, int& first, int& end) {
+    first = srcH;
+    end = 0;
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, dstH);
+    if (srcH <= 0 || dstH <= 0 || rowBegin >= rowEnd) {
+        first = end = 0;
+        return;
+    }
+    // Rows map monotonically, so the band's two end rows bound all the taps.
+    for (int r : {rowBegin, rowEnd - 1}) {
+        Tap t = tapFor(flipRows ? dstH - 1 - r : r, srcH, dstH);
+        first = std::min(first, t.i0);
+        end = std::max(end, t.i1 + 1);
+    }
+}
+
+void stretchBilinear(const uint8_t* src, int srcW, int srcH, int srcFirst, int srcRows, uint8_t* dst, int dstW,
+                     int dstH, bool flipRows, int rowBegin, int rowEnd) {
     if (!src || !dst || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
+    int need0 = 0, need1 = 0;
+    sourceRows(srcH, dstH, flipRows, rowBegin, rowEnd, need0, need1);
+    if (need0 < srcFirst || need1 > srcFirst + srcRows) return;  // the caller did not read what is needed
     rowBegin = std::max(rowBegin, 0);
     rowEnd = std::min(rowEnd, dstH);
     // Kept between calls, so a frame's stretch allocates nothing once the sizes have settled.
@@ -120,7 +140,7 @@ void stretchBilinear(const uint8_t* src, int srcW, int srcH, uint8_t* dst, int d
         int k = s.rowOf[0] == j ? 0 : s.rowOf[1] == j ? 1 : -1;
         if (k < 0) {
             k = 1 - s.lastUsed;
-            stretchRow(src + size_t(j) * size_t(srcW) * 4, s.cols, s.rows[k].data());
+            stretchRow(src + size_t(j - srcFirst) * size_t(srcW) * 4, s.cols, s.rows[k].data());
             s.rowOf[k] = j;
         }
         s.lastUsed = k;
@@ -128,11 +148,10 @@ void stretchBilinear(const uint8_t* src, int srcW, int srcH, uint8_t* dst, int d
     };
     const size_t bytes = size_t(dstW) * 4;
     for (int r = rowBegin; r < rowEnd; ++r) {
-        int glRow = flipRows ? dstH - 1 - r : r;
-        Tap t = tapFor(glRow, srcH, dstH);
+        Tap t = tapFor(flipRows ? dstH - 1 - r : r, srcH, dstH);
         const uint8_t* a = row(t.i0);
         const uint8_t* b = t.w ? row(t.i1) : a;
-        blendRows(a, b, t.w, dst + size_t(r) * bytes, bytes);
+        blendRows(a, b, t.w, dst + size_t(r - rowBegin) * bytes, bytes);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/render/detail/Stretch.h"
 
+using render::detail::sourceRows;
 using render::detail::stretchBilinear;
 
 namespace {
@@ -48,7 +49,7 @@ TEST(Stretch, MatchesTheBilinearFilterAndTurnsRowsOver) {
                                   {1, 1, 4, 3}, {9, 9, 4, 4}, {33, 17, 33, 17}}) {
         SCOPED_TRACE(testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh);
         std::vector<uint8_t> src = noise(sw, sh, uint32_t(sw * 31 + sh)), dst(size_t(dw) * size_t(dh) * 4, 0);
-        stretchBilinear(src.data(), sw, sh, dst.data(), dw, dh, true, 0, dh);
+        stretchBilinear(src.data(), sw, sh, 0, sh, dst.data(), dw, dh, true, 0, dh);
         int worst = 0;
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x)
@@ -69,26 +70,31 @@ TEST(Stretch, MatchesTheBilinearFilterAndTurnsRowsOver) {
     }
 }
 
-TEST(Stretch, ABandOfRowsIsTheSameAsInTheWholeImage) {
+TEST(Stretch, ABandMadeFromItsOwnSourceRowsIsTheSameAsInTheWholeImage) {
     const int sw = 45, sh = 80, dw = 60, dh = 107;
     std::vector<uint8_t> src = noise(sw, sh, 7), whole(size_t(dw) * size_t(dh) * 4, 0);
-    for (bool flip : {false, true}) {
-        SCOPED_TRACE(flip);
-        stretchBilinear(src.data(), sw, sh, whole.data(), dw, dh, flip, 0, dh);
-        std::vector<uint8_t> band(whole.size(), 0x5A);
-        stretchBilinear(src.data(), sw, sh, band.data(), dw, dh, flip, 30, 71);
-        for (int y = 0; y < dh; ++y) {
-            bool inside = y >= 30 && y < 71;
-            for (size_t i = 0; i < size_t(dw) * 4; ++i) {
-                size_t k = size_t(y) * size_t(dw) * 4 + i;
-                ASSERT_EQ(band[k], inside ? whole[k] : 0x5A) << "row " << y;
-            }
+    const size_t srcRow = size_t(sw) * 4, dstRow = size_t(dw) * 4;
+    for (bool flip : {false, true})
+        for (auto [b0, b1] : {std::pair{30, 71}, {0, 1}, {dh - 1, dh}, {0, dh}}) {
+            SCOPED_TRACE(testing::Message() << "flip " << flip << " rows " << b0 << ".." << b1);
+            stretchBilinear(src.data(), sw, sh, 0, sh, whole.data(), dw, dh, flip, 0, dh);
+            // Only the source rows the band needs, as a renderer reads them back band by band.
+            int s0 = 0, s1 = 0;
+            sourceRows(sh, dh, flip, b0, b1, s0, s1);
+            ASSERT_LT(s0, s1);
+            ASSERT_GE(s0, 0);
+            ASSERT_LE(s1, sh);
+            std::vector<uint8_t> part(src.begin() + long(size_t(s0) * srcRow), src.begin() + long(size_t(s1) * srcRow));
+            std::vector<uint8_t> band(size_t(b1 - b0) * dstRow + 8, 0x5A);
+            stretchBilinear(part.data(), sw, sh, s0, s1 - s0, band.data(), dw, dh, flip, b0, b1);
+            for (size_t i = 0; i < size_t(b1 - b0) * dstRow; ++i) ASSERT_EQ(band[i], whole[size_t(b0) * dstRow + i]) << i;
+            for (size_t i = size_t(b1 - b0) * dstRow; i < band.size(); ++i) ASSERT_EQ(band[i], 0x5A);  // nothing beyond
         }
-    }
-    // Bands out of range are clipped, and nothing is written for an empty source.
+    // Nothing is written when the rows given do not hold what the band needs, nor for an empty source.
     std::vector<uint8_t> dst(size_t(dw) * size_t(dh) * 4, 0x11);
-    stretchBilinear(src.data(), sw, sh, dst.data(), dw, dh, false, -5, 0);
-    stretchBilinear(src.data(), 0, sh, dst.data(), dw, dh, false, 0, dh);
+    stretchBilinear(src.data(), sw, sh, 40, 10, dst.data(), dw, dh, false, 0, dh);
+    stretchBilinear(src.data(), 0, sh, 0, sh, dst.data(), dw, dh, false, 0, dh);
+    stretchBilinear(src.data(), sw, sh, 0, sh, dst.data(), dw, dh, false, -5, 0);
     for (uint8_t b : dst) ASSERT_EQ(b, 0x11);
 }
 

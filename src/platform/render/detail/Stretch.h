@@ -6,12 +6,16 @@
 
 namespace render::detail {
 
-/// Stretches `src` (srcW x srcH pixels of four bytes, rows bottom first as GL reads them) to
-/// dstW x dstH into `dst`, sampling like GL's bilinear filter (texel centres, edges clamped, eight
-/// bits of weight). With `flipRows` the rows of `dst` run top first. Only destination rows
-/// [rowBegin, rowEnd) (counted in dst's own order) are written, so a frame can update a band.
-/// The channels are kept in order: the filter treats all four alike.
-void stretchBilinear(const uint8_t* src, int srcW, int srcH, uint8_t* dst, int dstW, int dstH, bool flipRows,
-                     int rowBegin, int rowEnd);
+/// Stretches a srcW x srcH image (four bytes a pixel, rows bottom first as GL reads them) to
+/// dstW x dstH, sampling like GL's bilinear filter (texel centres, edges clamped, eight bits of
+/// weight). With `flipRows` the destination's rows run top first. Only destination rows
+/// [rowBegin, rowEnd) (counted in its own order) are made, packed from `dst`; `src` holds source
+/// rows [srcFirst, srcFirst + srcRows), which must include sourceRows() of that band. The channels
+/// are kept in order: the filter treats all four alike.
+void stretchBilinear(const uint8_t* src, int srcW, int srcH, int srcFirst, int srcRows, uint8_t* dst, int dstW,
+                     int dstH, bool flipRows, int rowBegin, int rowEnd);
+
+/// The source rows [first, end) that destination rows [rowBegin, rowEnd) are made from.
+void sourceRows(int srcH, int dstH, bool flipRows, int rowBegin, int rowEnd, int& first, int& end);
 
 }  // namespace render::detail
