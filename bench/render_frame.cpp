@@ -118,7 +118,8 @@ void frame(Setup& s) {
     sharedWindow()->swap();
 }
 
-// range(0): scene scale in percent.
+// range(0): scene scale in percent; range(1): 1 draws only what changed (the preview stands still,
+// so that is the UI alone), 0 draws the whole view every frame.
 void BM_PreviewFrame(benchmark::State& state) {
     Setup* s = shared();
     if (!s->renderer) {
@@ -126,6 +127,9 @@ void BM_PreviewFrame(benchmark::State& state) {
         return;
     }
     s->renderer->setSceneScale(float(state.range(0)) / 100.0f);
+    RenderOptions o;
+    o.incremental = state.range(1) != 0;
+    s->renderer->setOptions(o);
     for (int i = 0; i < 5; ++i) frame(*s);  // shaders, uploads, glyphs
     double cpu0 = cpuSeconds();
     long long alloc0 = g_allocations.load();
@@ -136,14 +140,15 @@ void BM_PreviewFrame(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peakRssMiB();
     state.counters["draw_calls"] = s->renderer->stats().drawCalls;
     state.counters["scene_px"] = s->renderer->stats().sceneWidth * s->renderer->stats().sceneHeight;
+    s->renderer->setOptions({});
 }
-BENCHMARK(BM_PreviewFrame)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewFrame)->ArgsProduct({{75, 100}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* const kStageNames[] = {"shadow_ms", "opaque_ms", "sky_ms", "glass_ms", "upscale_ms", "ui_ms"};
 static_assert(sizeof(kStageNames) / sizeof(kStageNames[0]) == size_t(RenderStage::Count), "a name per stage");
 
-// Where a frame's CPU time goes: each stage waited for and measured (slower in total than the
-// frame above, which lets the stages overlap).
+// Where a whole frame's CPU time goes: each stage waited for and measured (slower in total than
+// the frame above, which lets the stages overlap).
 void BM_PreviewFrameStages(benchmark::State& state) {
     Setup* s = shared();
     if (!s->renderer) {
@@ -151,6 +156,9 @@ void BM_PreviewFrameStages(benchmark::State& state) {
         return;
     }
     s->renderer->setSceneScale(0.75f);
+    RenderOptions o;
+    o.incremental = false;
+    s->renderer->setOptions(o);
     s->renderer->setProfiling(true);
     for (int i = 0; i < 3; ++i) frame(*s);
     double sum[int(RenderStage::Count)] = {};
@@ -159,6 +167,7 @@ void BM_PreviewFrameStages(benchmark::State& state) {
         for (int k = 0; k < int(RenderStage::Count); ++k) sum[k] += s->renderer->stats().stageCpuMs[k];
     }
     s->renderer->setProfiling(false);
+    s->renderer->setOptions({});
     for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[kStageNames[k]] = sum[k] / double(state.iterations());
 }
 BENCHMARK(BM_PreviewFrameStages)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -265,8 +274,9 @@ void reportFrames(benchmark::State& state, std::vector<double>& wallMs, double c
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
 
-// range(0): 0 the ring waiting on its pad (the shadow map kept), 1 whole throws (drag, flight with
-// the follow camera, landing, reset); range(1): floor 0 wood (the scene's), 1 court, 2 hall.
+// range(0): 0 the ring waiting on its pad (the walls moving), 1 whole throws (drag, flight, landing,
+// reset), 2 waiting but the whole view drawn every frame (what frames cost while the camera
+// moves); range(1): floor 0 wood (the scene's), 1 court, 2 hall.
 void BM_PlayFrame(benchmark::State& state) {
     Window* window = sharedWindow();
     if (!window) return state.SkipWithError("no GL context (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)");
@@ -276,6 +286,11 @@ void BM_PlayFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) playFrame(*play);  // first frames, shaders, uploads, glyphs
     Thrower thrower;
     bool throwing = state.range(0) == 1;
+    if (state.range(0) == 2) {
+        RenderOptions o;
+        o.incremental = false;
+        play->render->renderer()->setOptions(o);
+    }
     std::vector<double> wall;
     wall.reserve(1 << 16);
     double cpu0 = cpuSeconds();
@@ -295,11 +310,12 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["redrawn_px"] = st.redrawnPixels;
     if (throwing) state.counters["throws"] = thrower.throws;
 }
-BENCHMARK(BM_PlayFrame)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // Enough frames for a few whole throws.
 BENCHMARK(BM_PlayFrame)->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
-// The play scene's frame stage by stage (each waited for), with the ring waiting and in flight.
+// The play scene's frame stage by stage (each waited for): the ring waiting, over whole throws, and
+// waiting with the whole view drawn every frame.
 void BM_PlayFrameStages(benchmark::State& state) {
     Window* window = sharedWindow();
     if (!window) return state.SkipWithError("no GL context");
@@ -308,6 +324,11 @@ void BM_PlayFrameStages(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) playFrame(*play);
     Renderer& r = *play->render->renderer();
     r.setProfiling(true);
+    if (state.range(0) == 2) {
+        RenderOptions o;
+        o.incremental = false;
+        r.setOptions(o);
+    }
     Thrower thrower;
     bool throwing = state.range(0) == 1;
     double sum[int(RenderStage::Count)] = {};
@@ -319,7 +340,7 @@ void BM_PlayFrameStages(benchmark::State& state) {
     r.setProfiling(false);
     for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[kStageNames[k]] = sum[k] / double(state.iterations());
 }
-BENCHMARK(BM_PlayFrameStages)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_PlayFrameStages)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PlayFrameStages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
 // What each of the renderer's savings buys in the play scene (ring waiting, walls moving): frames
