@@ -56,7 +56,12 @@ void physics_detail::staleId(const char* fn) {
 
 PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     if (desc.substeps < 1) desc.substeps = 1;
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and algorithms, about 4 MB written at start;
+    // a game room has a few dozen touching pairs at most, and a pool that runs dry falls back to the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
