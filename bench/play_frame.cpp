@@ -269,15 +269,15 @@ struct ChildRun {
     double cpuSeconds = 0, peakRssMiB = 0;
 };
 
-/// Runs the game with `script`, in which "PIPE" stands for the next named pipe; collects every
-/// picture written there.
+/// Runs the game with `script`, in which "PIPE.png" or "PIPE.bmp" stands for the next named pipe;
+/// collects every picture written there.
 ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::path& dir) {
     ChildRun r;
     std::string text = script;
-    for (size_t k = 0, at = 0; (at = text.find("PIPE", at)) != std::string::npos; ++k) {
+    for (size_t k = 0, at = 0; (at = text.find("PIPE.", at)) != std::string::npos; ++k) {
         pipes.emplace_back();
-        pipes.back().path = dir / ("shot" + std::to_string(k) + ".png");
-        text.replace(at, 4, pipes.back().path.string());
+        pipes.back().path = dir / ("shot" + std::to_string(k) + text.substr(at + 4, 4));
+        text.replace(at, 8, pipes.back().path.string());
     }
     for (Pipe& p : pipes)
         if (!p.open()) {
@@ -369,9 +369,10 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Pipe> pipes;
         pipes.reserve(2);
-        // The first picture is the first frame the game draws; the second, drawn again at once,
-        // shows what a warm draw with its read-back and encoding costs within the first figure.
-        ChildRun r = runGame("load SwipeTest\nscreenshot PIPE\nscreenshot PIPE\n", pipes, dir);
+        // The first picture is the first frame the game draws, read back and sent uncompressed, so
+        // its first bytes arrive as soon as the frame is done; the second, drawn again at once and
+        // written as PNG, shows what a screenshot in a test costs.
+        ChildRun r = runGame("load SwipeTest\nscreenshot PIPE.bmp\nscreenshot PIPE.png\n", pipes, dir);
         if (!r.ok || !drawn(pipes[0].png)) {
             state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
             fs::remove_all(dir);
@@ -407,8 +408,8 @@ void BM_GameBinaryFrames(benchmark::State& state) {
         std::vector<Pipe> pipes;
         pipes.reserve(2);
         ChildRun r = runGame(
-            "load SwipeTest\nstep 60\nscreenshot PIPE\npress @AimMarker\ndrag world 0.16 -1 9.84\nstep 11\n"
-            "release world 0.16 -1 9.84\nstep 400\nscreenshot PIPE\n",
+            "load SwipeTest\nstep 60\nscreenshot PIPE.bmp\npress @AimMarker\ndrag world 0.16 -1 9.84\nstep 11\n"
+            "release world 0.16 -1 9.84\nstep 400\nscreenshot PIPE.bmp\n",
             pipes, dir);
         if (!r.ok || r.cpuTicksAtPipe.size() != 2 || r.cpuTicksAtPipe[0] < 0) {
             state.SkipWithError(r.ok ? "could not read the child's CPU time" : r.why.c_str());

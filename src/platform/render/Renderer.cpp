@@ -1225,7 +1225,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     m_stats.programsCompiled = im.compiled;
 }
 
-bool Renderer::screenshot(const std::string& path) { return m_window->savePng(path); }
+bool Renderer::screenshot(const std::string& path) { return m_window->saveImage(path); }
 
 void Renderer::finish() { gl.Finish(); }
 

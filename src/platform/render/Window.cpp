@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -371,17 +373,18 @@ bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) con
     return true;
 }
 
-bool Window::savePng(const std::string& path) const {
+bool Window::saveImage(const std::string& path) const {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!readPixels(px, w, h)) {
         Log::line("render: screenshot " + path + ": the frame could not be read back");
         return false;
     }
-    return writePng(path, px, w, h);
+    return writeImage(path, px, w, h);
 }
 
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+namespace {
+bool checkImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
         Log::line("render: screenshot " + path + ": no image to write");
         return false;
@@ -389,11 +392,29 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    // Screenshots are for tests, tools and bug reports: a quick, lighter compression beats a small file.
-    stbi_write_png_compression_level = 2;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::line("render: screenshot " + path + ": cannot write the file");
-        return false;
-    }
     return true;
+}
+
+bool written(const std::string& path, int ok) {
+    if (!ok) Log::line("render: screenshot " + path + ": cannot write the file");
+    return ok != 0;
+}
+}  // namespace
+
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+    if (!checkImage(path, rgba, width, height)) return false;
+    // Screenshots are for tests, tools and bug reports: a quick, lighter compression beats a small
+    // file. The library's least effort is its level 5; one filter for every row (the previous row's
+    // difference, as good as trying all five on our frames) saves a third of the time.
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 2;
+    return written(path, stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4));
+}
+
+bool writeImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext != ".bmp") return writePng(path, rgba, width, height);
+    if (!checkImage(path, rgba, width, height)) return false;
+    return written(path, stbi_write_bmp(path.c_str(), width, height, 4, rgba.data()));
 }

@@ -85,8 +85,8 @@ public:
 
     /// Reads the back buffer (what has been drawn since the last swap) as RGBA rows, top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
-    /// Writes the back buffer as a PNG file; logs and returns false on failure.
-    bool savePng(const std::string& path) const;
+    /// Writes the back buffer as an image file (see writeImage); logs and returns false on failure.
+    bool saveImage(const std::string& path) const;
 
 private:
     Window() = default;
@@ -103,3 +103,6 @@ private:
 
 /// Writes RGBA pixels (top row first) as a PNG; logs and returns false when the file cannot be written.
 bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+/// As writePng, except that a path ending in ".bmp" gets an uncompressed BMP: for readers that want
+/// the frame at once, such as a benchmark timing the first frame, rather than a small file.
+bool writeImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);

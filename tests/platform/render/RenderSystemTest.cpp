@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <stb/stb_image.h>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Object.h"
@@ -112,11 +114,23 @@ TEST_F(RenderSystemTest, FieldsAreRegisteredForSceneFiles) {
     EXPECT_EQ(mr->meshId(), Meshes::find("bottle"));
 }
 
-TEST_F(RenderSystemTest, ScreenshotDrawsTheWorldAndWritesAPng) {
+TEST_F(RenderSystemTest, ScreenshotDrawsTheWorldAndWritesAPngOrABmp) {
     auto dir = std::filesystem::temp_directory_path() / ("mrt-rs-test-" + std::to_string(getpid()));
     std::string path = (dir / "shot.png").string();
     ASSERT_TRUE(system->screenshot(*world, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    // The same frame as an uncompressed BMP holds the same pixels.
+    std::string bmp = (dir / "shot.BMP").string();
+    ASSERT_TRUE(system->screenshot(*world, bmp));
+    int w[2], h[2], n;
+    unsigned char* a = stbi_load(path.c_str(), &w[0], &h[0], &n, 3);
+    unsigned char* b = stbi_load(bmp.c_str(), &w[1], &h[1], &n, 3);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(w[0], w[1]);
+    EXPECT_EQ(h[0], h[1]);
+    EXPECT_EQ(std::memcmp(a, b, size_t(w[0]) * size_t(h[0]) * 3), 0);
+    stbi_image_free(a);
+    stbi_image_free(b);
     // A folder that cannot be made: a clear failure, no crash.
     EXPECT_FALSE(system->screenshot(*world, "/proc/no-such-dir/shot.png"));
     EXPECT_TRUE(Log::contains("screenshot /proc/no-such-dir/shot.png"));

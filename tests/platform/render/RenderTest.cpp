@@ -15,7 +15,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
-#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
