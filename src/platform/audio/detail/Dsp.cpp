@@ -151,26 +151,26 @@ AudioClip finish(Canvas& c, const char* name, int channels, float peak, int fade
     clip.name = name;
     clip.channels = channels;
     clip.samples.resize(size_t(c.frames) * size_t(channels));
-    float* out = clip.samples.data();
+    int16_t* out = clip.samples.data();
     const float* l = c.left.data();
     const float* r = c.right.data();
     const int body = c.frames - fadeFrames;
     if (channels == 2) {
         for (int i = 0; i < body; ++i) {
-            out[2 * i] = l[i] * gain;
-            out[2 * i + 1] = r[i] * gain;
+            out[2 * i] = toSample(l[i] * gain);
+            out[2 * i + 1] = toSample(r[i] * gain);
         }
     } else {
-        for (int i = 0; i < body; ++i) out[i] = l[i] * gain;
+        for (int i = 0; i < body; ++i) out[i] = toSample(l[i] * gain);
     }
     for (int i = body; i < c.frames; ++i) {
         float t = static_cast<float>(c.frames - 1 - i) / static_cast<float>(fadeFrames);
         float g = gain * t * t;
         if (channels == 2) {
-            out[2 * i] = l[i] * g;
-            out[2 * i + 1] = r[i] * g;
+            out[2 * i] = toSample(l[i] * g);
+            out[2 * i + 1] = toSample(r[i] * g);
         } else {
-            out[i] = l[i] * g;
+            out[i] = toSample(l[i] * g);
         }
     }
     return clip;
