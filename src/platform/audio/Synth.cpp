@@ -92,7 +92,11 @@ std::shared_ptr<const AudioClip> make(std::string_view name) {
 
 std::shared_ptr<const AudioClip> clip(std::string_view name) { return library().sounds.clip(name); }
 
-void preload() { library().sounds.preload(preloadOrder()); }
+void preload() {
+    // The play scene plays no music: on a warm start it stays in its file (7.4 MB less at start) and
+    // is read, in a few milliseconds, when a scene first plays it. Without a good file it is made here.
+    library().sounds.preload(preloadOrder(), {"music"});
+}
 
 void setCacheDir(std::string dir) {
     Library& lib = library();

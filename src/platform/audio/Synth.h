@@ -14,7 +14,8 @@
 //
 // Start-up: preload() hands the whole set to a background thread and returns at once. A clip asked
 // for before that thread reached it is made on the asking thread (and only there); one the thread
-// is making is waited for, alone. Clips are 16-bit: the effects take about 1.2 MB, the music 7.4 MB.
+// is making is waited for, alone. Clips are 16-bit: the effects take 3.3 MB, the music 7.4 MB; with
+// a good cache file the music is not read at start but when first asked for (a few milliseconds).
 
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ std::shared_ptr<const AudioClip> make(std::string_view name);
 /// a good copy) and kept for the run; thread-safe. nullptr for an unknown name.
 std::shared_ptr<const AudioClip> clip(std::string_view name);
 /// Starts making every clip on a background thread, the play scene's effects first and the music
-/// last, and returns at once. The thread stops between two clips when the process exits.
+/// last (left in the cache folder when it holds a good copy), and returns at once. The thread stops
+/// between two clips when the process exits.
 void preload();
 
 /// Where made clips are kept between runs; "" = nowhere, every start makes them anew (the default).

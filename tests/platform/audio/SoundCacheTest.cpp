@@ -206,19 +206,17 @@ TEST(SoundLibrary, ClipsAskedForDuringThePreloadAreMadeOnceThenReadBack) {
     TempDir tmp;
     const std::string folder = tmp / "sounds";
     std::vector<std::shared_ptr<const AudioClip>> cold(names.size());
-    // Three threads want every clip at once: the preload from the first name, this thread from the
-    // last (the music, which the preload reaches last), another from the middle.
-    auto askAll = [&](SoundLibrary& lib, std::vector<std::shared_ptr<const AudioClip>>& got) {
-        lib.preload(names);
+    {
+        // Three threads want every clip at once: the preload from the first name, this thread from
+        // the last (the music, which the preload reaches last), another from the middle.
+        SoundLibrary lib(folder);
+        lib.preload(names, {"music"});
         std::thread other([&] {
             for (size_t i = 0; i < names.size(); ++i) lib.clip(names[(i + names.size() / 2) % names.size()]);
         });
-        for (size_t i = names.size(); i-- > 0;) got[i] = lib.clip(names[i]);
+        for (size_t i = names.size(); i-- > 0;) cold[i] = lib.clip(names[i]);
         other.join();
-    };
-    {
-        SoundLibrary lib(folder);
-        askAll(lib, cold);
+        lib.waitForPreload();
         for (size_t i = 0; i < names.size(); ++i) {
             SCOPED_TRACE(names[i]);
             ASSERT_TRUE(cold[i]);
@@ -229,16 +227,19 @@ TEST(SoundLibrary, ClipsAskedForDuringThePreloadAreMadeOnceThenReadBack) {
         EXPECT_EQ(lib.counts().rendered, count);
         EXPECT_EQ(lib.counts().read, 0);
     }
+    // The next start reads them back, all but the music, which waits in its file until asked for.
     SoundLibrary warm(folder);
-    std::vector<std::shared_ptr<const AudioClip>> read(names.size());
-    askAll(warm, read);
-    EXPECT_EQ(warm.counts().rendered, 0);
-    EXPECT_EQ(warm.counts().read, count);
+    warm.preload(names, {"music"});
+    warm.waitForPreload();
+    EXPECT_EQ(warm.counts().read, count - 1);
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        ASSERT_TRUE(read[i]);
-        expectSameClip(*read[i], *cold[i]);
+        auto read = warm.clip(names[i]);
+        ASSERT_TRUE(read);
+        expectSameClip(*read, *cold[i]);
     }
+    EXPECT_EQ(warm.counts().rendered, 0);
+    EXPECT_EQ(warm.counts().read, count);
 }
 
 TEST(SynthDeathTest, TheProcessExitsCleanlyWhileThePreloadIsWorking) {

@@ -160,6 +160,38 @@ uint64_t ClipCache::keyOf(std::string_view name) const {
     return h ? h : 1;
 }
 
+std::string ClipCache::readHeader(int fd, std::string_view name, Header& out) const {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return "cannot be read (" + errnoText() + ")";
+    if (!S_ISREG(st.st_mode)) return "is not a file";
+    const uint64_t size = uint64_t(st.st_size);
+    unsigned char h[kHeaderBytes];
+    if (size < kHeaderBytes || !readAll(fd, h, kHeaderBytes) || std::memcmp(h, kMagic, sizeof kMagic) != 0)
+        return "not a sound cache file";
+    if (get32(h + 8) != kClipCacheVersion) return "made by another version of the game";
+    if (get64(h + 16) != keyOf(name)) return "made by another build of the game, or for another sound";
+    const uint32_t rate = get32(h + 12);
+    out.channels = get32(h + 24);
+    out.frames = get64(h + 32);
+    out.checksum = get64(h + 40);
+    if (rate != uint32_t(kAudioRate) || (out.channels != 1 && out.channels != 2) || out.frames == 0 ||
+        out.frames > kMaxFrames)
+        return "holds no playable clip (" + std::to_string(out.channels) + " channels, " + std::to_string(rate) +
+               " Hz, " + std::to_string(out.frames) + " frames)";
+    const uint64_t whole = kHeaderBytes + out.frames * out.channels * sizeof(int16_t);
+    if (size != whole)
+        return (size < whole ? "truncated (" : "too long (") + std::to_string(size) + " bytes, the header promises " +
+               std::to_string(whole) + ")";
+    return {};
+}
+
+bool ClipCache::holds(std::string_view name) const {
+    if (!enabled()) return false;
+    Fd file{::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Header header;
+    return file.fd >= 0 && readHeader(file.fd, name, header).empty();
+}
+
 std::shared_ptr<const AudioClip> ClipCache::load(std::string_view name) const {
     if (!enabled()) return nullptr;
     const std::string path = pathOf(name);
@@ -173,30 +205,15 @@ std::shared_ptr<const AudioClip> ClipCache::load(std::string_view name) const {
         if (errno == ENOENT || errno == ENOTDIR) return nullptr;  // not made yet; a folder in the way is said when writing
         return unusable("cannot be read (" + errnoText() + ")");
     }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return unusable("cannot be read (" + errnoText() + ")");
-    if (!S_ISREG(st.st_mode)) return unusable("is not a file");
-    const uint64_t size = uint64_t(st.st_size);
-    unsigned char h[kHeaderBytes];
-    if (size < kHeaderBytes || !readAll(file.fd, h, kHeaderBytes) || std::memcmp(h, kMagic, sizeof kMagic) != 0)
-        return unusable("not a sound cache file");
-    if (get32(h + 8) != kClipCacheVersion) return unusable("made by another version of the game");
-    if (get64(h + 16) != keyOf(name)) return unusable("made by another build of the game, or for another sound");
-    const uint32_t rate = get32(h + 12), channels = get32(h + 24);
-    const uint64_t frames = get64(h + 32);
-    if (rate != uint32_t(kAudioRate) || (channels != 1 && channels != 2) || frames == 0 || frames > kMaxFrames)
-        return unusable("holds no playable clip (" + std::to_string(channels) + " channels, " + std::to_string(rate) +
-                        " Hz, " + std::to_string(frames) + " frames)");
-    const uint64_t dataBytes = frames * channels * sizeof(int16_t);
-    if (size != kHeaderBytes + dataBytes)
-        return unusable((size < kHeaderBytes + dataBytes ? "truncated (" : "too long (") + std::to_string(size) +
-                        " bytes, the header promises " + std::to_string(kHeaderBytes + dataBytes) + ")");
+    Header header;
+    if (std::string fault = readHeader(file.fd, name, header); !fault.empty()) return unusable(fault);
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(name);
-    clip->channels = int(channels);
-    clip->samples.resize(size_t(frames * channels));
-    if (!readAll(file.fd, clip->samples.data(), size_t(dataBytes))) return unusable("cannot be read (" + errnoText() + ")");
-    if (clipChecksum(clip->samples.data(), size_t(dataBytes)) != get64(h + 40))
+    clip->channels = int(header.channels);
+    clip->samples.resize(size_t(header.frames * header.channels));
+    const size_t dataBytes = clip->samples.size() * sizeof(int16_t);
+    if (!readAll(file.fd, clip->samples.data(), dataBytes)) return unusable("cannot be read (" + errnoText() + ")");
+    if (clipChecksum(clip->samples.data(), dataBytes) != header.checksum)
         return unusable("its samples do not match their checksum");
     return clip;
 }

@@ -58,12 +58,21 @@ public:
     /// cache file, truncated, made by another build, or not matching its checksum (one log line
     /// naming the file and the fault).
     std::shared_ptr<const AudioClip> load(std::string_view name) const;
+    /// True when the clip's file is there and its header is right for this build (the samples are
+    /// checked when load() reads them). Logs nothing.
+    bool holds(std::string_view name) const;
     /// Writes the clip's file through a temporary file and a rename, so a reader never sees half of
     /// one. The first store of the run also removes the folder's files of other keys and names.
     /// A folder or file that cannot be written costs one log line and turns the cache off.
     void store(const AudioClip& clip);
 
 private:
+    struct Header {
+        uint32_t channels = 0;
+        uint64_t frames = 0, checksum = 0;
+    };
+    /// Reads and checks the header of an open file: "" when it is good, else what is wrong.
+    std::string readHeader(int fd, std::string_view name, Header& out) const;
     void tidy();
     void turnOff(const std::string& what);
 

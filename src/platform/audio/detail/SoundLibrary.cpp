@@ -85,10 +85,18 @@ std::shared_ptr<const AudioClip> SoundLibrary::clip(std::string_view name) {
     return made;
 }
 
-void SoundLibrary::work(std::vector<std::string> order) {
+void SoundLibrary::work(std::vector<std::string> order, std::vector<std::string> onDisk) {
     for (const std::string& name : order) {
         // Checked between clips only: a clip in hand is finished (and its file written whole) first.
         if (m_stop) return;
+        if (std::find(onDisk.begin(), onDisk.end(), name) != onDisk.end()) {
+            std::shared_ptr<ClipCache> cache;
+            {
+                std::lock_guard lock(m_mutex);
+                cache = m_cache;
+            }
+            if (cache && cache->holds(name)) continue;
+        }
         std::promise<Clip> promise;
         {
             std::lock_guard lock(m_mutex);
@@ -99,12 +107,24 @@ void SoundLibrary::work(std::vector<std::string> order) {
     }
 }
 
-void SoundLibrary::preload(std::vector<std::string> order) {
+void SoundLibrary::waitForPreload() {
+    std::unique_lock lock(m_mutex);
+    m_preloadDone.wait(lock, [this] { return !m_preloading; });
+}
+
+void SoundLibrary::preload(std::vector<std::string> order, std::vector<std::string> onDisk) {
     std::lock_guard lock(m_mutex);
     if (m_background.joinable()) return;
     try {
-        m_background = std::thread(&SoundLibrary::work, this, std::move(order));
+        m_preloading = true;
+        m_background = std::thread([this, order = std::move(order), onDisk = std::move(onDisk)]() mutable {
+            work(std::move(order), std::move(onDisk));
+            std::lock_guard done(m_mutex);
+            m_preloading = false;
+            m_preloadDone.notify_all();
+        });
     } catch (const std::system_error& e) {
+        m_preloading = false;
         Log::line(std::string("audio: no thread to make the sounds ahead (") + e.what() +
                   "); each is made when first played");
     }

@@ -3,6 +3,7 @@
 // (with their own cache folder) and count what was rendered. Used only inside src/platform/audio.
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,11 @@ public:
     /// started it, else waits for the thread that has. nullptr for an unknown name (logged once).
     std::shared_ptr<const AudioClip> clip(std::string_view name);
     /// Starts a background thread that obtains the clips in `order`, skipping those already started,
-    /// and returns at once. Only the first call starts anything.
-    void preload(std::vector<std::string> order);
+    /// and returns at once. Only the first call starts anything. A clip named in `onDisk` whose cache
+    /// file is good is left there, to be read when first asked for; made, it is kept like the rest.
+    void preload(std::vector<std::string> order, std::vector<std::string> onDisk = {});
+    /// Waits until the background thread has gone through its list (at once when none was started).
+    void waitForPreload();
 
     struct Counts {
         int rendered = 0;  ///< clips synthesised
@@ -45,13 +49,15 @@ private:
     using Clip = std::shared_ptr<const AudioClip>;
     /// Renders or reads a clip this thread has claimed, and writes a rendered one to the cache.
     Clip obtain(const std::string& name);
-    void work(std::vector<std::string> order);
+    void work(std::vector<std::string> order, std::vector<std::string> onDisk);
 
     const uint64_t m_programKey;
     mutable std::mutex m_mutex;
     std::shared_ptr<ClipCache> m_cache;  // replaced whole, so a clip in hand keeps the one it began with
     std::unordered_map<std::string, std::shared_future<Clip>> m_clips;
     std::thread m_background;
+    bool m_preloading = false;  // guarded by m_mutex
+    std::condition_variable m_preloadDone;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_rendered{0}, m_read{0};
 };
