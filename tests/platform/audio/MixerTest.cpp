@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -149,7 +150,9 @@ TEST(Mixer, GameThreadAndAudioThreadShareIt) {
         float buf[2 * 128];
         while (!done) {
             m.mix(buf, 128);
-            std::this_thread::yield();  // a real device waits for its buffer to drain
+            // A real device waits for its buffer to drain; a thread that only yielded would take the
+            // lock straight back and starve the game thread for seconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     for (int i = 0; i < 5000; ++i) {
