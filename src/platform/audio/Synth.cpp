@@ -94,7 +94,7 @@ std::shared_ptr<const AudioClip> clip(std::string_view name) { return library().
 
 void preload() {
     // The play scene plays no music: on a warm start it stays in its file (7.4 MB less at start) and
-    // is read, in a few milliseconds, when a scene first plays it. Without a good file it is made here.
+    // is read (about 7 ms) when a scene first plays it. Without a good file it is made here.
     library().sounds.preload(preloadOrder(), {"music"});
 }
 

@@ -14,8 +14,8 @@
 //
 // Start-up: preload() hands the whole set to a background thread and returns at once. A clip asked
 // for before that thread reached it is made on the asking thread (and only there); one the thread
-// is making is waited for, alone. Clips are 16-bit: the effects take 3.3 MB, the music 7.4 MB; with
-// a good cache file the music is not read at start but when first asked for (a few milliseconds).
+// is making is waited for, alone. Clips are 16-bit: the effects take 3.4 MB, the music 7.4 MB; with
+// a good cache file the music is not read at start but when first asked for (about 7 ms).
 
 #include <memory>
 #include <string>

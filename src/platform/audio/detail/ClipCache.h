@@ -1,6 +1,6 @@
 #pragma once
-// Rendered clips kept on disk between runs, so a start reads a few hundred kilobytes instead of
-// synthesising for a tenth of a second. Used only inside src/platform/audio.
+// Rendered clips kept on disk between runs, so a start reads the effects' 3.4 MB (about 3 ms) instead
+// of synthesising for 40 ms, and the music in 7 ms instead of 100. Used only inside src/platform/audio.
 //
 // One file per clip, "<folder>/<name>.pcm": a 48-byte header, then the samples as they are in memory.
 //
