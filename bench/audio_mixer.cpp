@@ -1,16 +1,22 @@
 // The audio room's costs: mixing on the device thread (target: one second of 48 kHz stereo with 16
-// voices in at most 20 ms, 2% of a core) and rendering the clip library at start.
+// voices in at most 20 ms, 2% of a core), rendering the clip library, and reading it back from the
+// cache folder on a warm start.
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Synth.h"
+#include "platform/audio/detail/ClipCache.h"
+#include "platform/audio/detail/SoundLibrary.h"
 
 // Every allocation in the process is counted, so the mixing benchmarks can show that mixing makes none.
 // (The compiler cannot see that the replaced new and delete below pair malloc with free.)
@@ -83,6 +89,49 @@ void BM_RenderAll(benchmark::State& state) {
         for (const std::string& name : Synth::names()) benchmark::DoNotOptimize(Synth::make(name));
 }
 
+/// A cache folder holding every clip, made once for the run and removed at exit.
+struct CacheFolder {
+    std::string path;
+    CacheFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mrt-bench-audio-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path = pattern + "/sounds";
+        SoundLibrary lib(path);
+        for (const std::string& name : Synth::names()) lib.clip(name);
+    }
+    ~CacheFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(std::filesystem::path(path).parent_path(), ec);
+    }
+};
+const std::string& cacheFolder() {
+    static CacheFolder folder;
+    return folder.path;
+}
+
+void BM_ReadMusicFromCache(benchmark::State& state) {
+    ClipCache cache(cacheFolder(), programCacheKey(), Synth::names());
+    for (auto _ : state) {
+        auto clip = cache.load("music");
+        if (!clip) state.SkipWithError("no music in the cache");
+        benchmark::DoNotOptimize(clip);
+    }
+}
+
+/// What a warm start's audio costs: the background thread reads the effects (the music stays on
+/// disk). Process CPU time, so the background thread's work is counted.
+void BM_WarmPreload(benchmark::State& state) {
+    const std::string& folder = cacheFolder();
+    int rendered = 0;
+    for (auto _ : state) {
+        SoundLibrary lib(folder);
+        lib.preload(Synth::names(), {"music"});
+        lib.waitForPreload();
+        rendered += lib.counts().rendered;
+    }
+    state.counters["rendered"] = rendered;
+}
+
 }  // namespace
 
 BENCHMARK(BM_MixOneSecond)->Arg(1)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
@@ -90,5 +139,7 @@ BENCHMARK(BM_MixOneSecondLimiting)->Arg(16)->Arg(32)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMusicFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmPreload)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -13,24 +13,22 @@ ClipStats measure(const AudioClip& clip) {
     const int ch = clip.channels;
     const int n = clip.frames();
     if (n == 0 || ch <= 0) return s;
+    int peak = 0;
     double sum = 0;
-    for (float x : clip.samples) {
-        if (!std::isfinite(x)) {
-            s.finite = false;
-            continue;
-        }
-        s.peak = std::max(s.peak, std::fabs(x));
-        sum += static_cast<double>(x) * x;
+    for (int16_t x : clip.samples) {
+        peak = std::max(peak, std::abs(int(x)));
+        sum += double(x) * x;
     }
-    s.rms = static_cast<float>(std::sqrt(sum / static_cast<double>(clip.samples.size())));
+    s.peak = static_cast<float>(peak) / kSampleFullScale;
+    s.rms = static_cast<float>(std::sqrt(sum / static_cast<double>(clip.samples.size())) / kSampleFullScale);
+    int step = 0, jump = 0;
     for (int c = 0; c < ch; ++c) {
-        for (int i = 1; i < n; ++i) {
-            float step = std::fabs(clip.samples[size_t(i) * ch + c] - clip.samples[size_t(i - 1) * ch + c]);
-            if (std::isfinite(step)) s.largestStep = std::max(s.largestStep, step);
-        }
-        float jump = std::fabs(clip.samples[c] - clip.samples[size_t(n - 1) * ch + c]);
-        if (std::isfinite(jump)) s.loopJump = std::max(s.loopJump, jump);
+        for (int i = 1; i < n; ++i)
+            step = std::max(step, std::abs(clip.samples[size_t(i) * ch + c] - clip.samples[size_t(i - 1) * ch + c]));
+        jump = std::max(jump, std::abs(clip.samples[size_t(c)] - clip.samples[size_t(n - 1) * ch + c]));
     }
+    s.largestStep = static_cast<float>(step) / kSampleFullScale;
+    s.loopJump = static_cast<float>(jump) / kSampleFullScale;
     return s;
 }
 
@@ -51,25 +49,21 @@ bool writeWav(const AudioClip& clip, const std::string& path) {
         Log::line("audio: " + path + ": cannot open for writing; clip \"" + clip.name + "\" not saved");
         return false;
     }
-    const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * sizeof(float));
+    const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * sizeof(int16_t));
     const uint16_t ch = static_cast<uint16_t>(clip.channels);
     f.write("RIFF", 4);
     put32(f, 36 + dataBytes);
     f.write("WAVEfmt ", 8);
     put32(f, 16);
-    put16(f, 3);  // IEEE float
+    put16(f, 1);  // integer PCM
     put16(f, ch);
     put32(f, static_cast<uint32_t>(clip.sampleRate));
-    put32(f, static_cast<uint32_t>(clip.sampleRate) * ch * 4);
-    put16(f, static_cast<uint16_t>(ch * 4));
-    put16(f, 32);
+    put32(f, static_cast<uint32_t>(clip.sampleRate) * ch * 2);
+    put16(f, static_cast<uint16_t>(ch * 2));
+    put16(f, 16);
     f.write("data", 4);
     put32(f, dataBytes);
-    for (float x : clip.samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &x, 4);
-        put32(f, bits);
-    }
+    for (int16_t x : clip.samples) put16(f, static_cast<uint16_t>(x));
     if (!f) {
         Log::line("audio: " + path + ": write failed; clip \"" + clip.name + "\" not saved");
         return false;

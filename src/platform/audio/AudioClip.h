@@ -1,18 +1,35 @@
 #pragma once
-// A sound held in memory: 32-bit float PCM at the engine's one sample rate, mono or stereo.
+// A sound held in memory: 16-bit PCM at the engine's one sample rate, mono or stereo. Half the size of
+// float samples, and exactly what the sound card is fed in the end; the mixer turns it into floats.
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 /// The only rate the mixer and the device run at; every clip is made at it.
 constexpr int kAudioRate = 48000;
 
+/// A stored sample of this value is full scale (1.0); the scale is symmetric, so -32768 is never stored.
+constexpr float kSampleFullScale = 32767.0f;
+
+/// A level in [-1, 1] as a stored sample: rounded to the nearest step, held within full scale; NaN is 0.
+inline int16_t toSample(float level) {
+    float x = level * kSampleFullScale;
+    if (!(x > -kSampleFullScale)) return x != x ? int16_t(0) : int16_t(-32767);
+    if (!(x < kSampleFullScale)) return int16_t(32767);
+    return static_cast<int16_t>(std::lrint(x));
+}
+
+/// A stored sample as a level in [-1, 1].
+inline float toLevel(int16_t sample) { return static_cast<float>(sample) * (1.0f / kSampleFullScale); }
+
 struct AudioClip {
     std::string name;
-    int channels = 1;            ///< 1 (mono) or 2 (stereo, interleaved left, right)
+    int channels = 1;              ///< 1 (mono) or 2 (stereo, interleaved left, right)
     int sampleRate = kAudioRate;
-    std::vector<float> samples;  ///< frames() * channels values, nominally within [-1, 1]
+    std::vector<int16_t> samples;  ///< frames() * channels values; kSampleFullScale is a level of 1
 
     int frames() const { return channels > 0 ? static_cast<int>(samples.size() / static_cast<size_t>(channels)) : 0; }
     double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
@@ -20,16 +37,15 @@ struct AudioClip {
     bool playable() const { return sampleRate == kAudioRate && (channels == 1 || channels == 2) && frames() > 0; }
 };
 
-/// Level figures of a clip, over all channels.
+/// Level figures of a clip, over all channels, as levels (full scale = 1).
 struct ClipStats {
     float peak = 0;          ///< largest absolute sample
     float rms = 0;           ///< root mean square
-    bool finite = true;      ///< no NaN or infinity anywhere
     float loopJump = 0;      ///< largest change from the last frame to the first, over the channels
     float largestStep = 0;   ///< largest change between two neighbouring frames inside the clip
 };
 
 ClipStats measure(const AudioClip& clip);
 
-/// Writes the clip as a 32-bit float WAV file; false (and one log line) when the file cannot be written.
+/// Writes the clip as a 16-bit PCM WAV file; false (and one log line) when the file cannot be written.
 bool writeWav(const AudioClip& clip, const std::string& path);

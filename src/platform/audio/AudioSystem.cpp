@@ -1,8 +1,11 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/Synth.h"
+#include "platform/os/Paths.h"
 
 AudioSystem::AudioSystem(const AudioDeviceDesc& desc) : m_device(m_mixer) {
+    // Headless runs (tests, scripted checks, tools) leave the user's cache alone and keep to memory.
+    if (!desc.silent) Synth::setDefaultCacheDir(Paths::cacheDir() + "/sounds");
     Synth::preload();
     m_device.open(desc);
 }

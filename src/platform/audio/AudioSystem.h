@@ -11,8 +11,10 @@
 
 class AudioSystem : public System {
 public:
-    /// Opens the output (falling back to the silent one) and renders the sound library: the effects
-    /// at once, the music on a background thread.
+    /// Opens the output (falling back to the silent one) and starts making the sound library on a
+    /// background thread (Synth::preload), so nothing here waits for it. With a real output the clips
+    /// are kept in the user's cache folder (`Paths::cacheDir()` + "/sounds") unless Synth::setCacheDir()
+    /// chose otherwise; a silent output uses no cache.
     explicit AudioSystem(const AudioDeviceDesc& desc = {});
     ~AudioSystem() override;
 

@@ -43,8 +43,8 @@ void Mixer::targetGains(const Voice& v, float& l, float& r) {
         l = r = 0;
         return;
     }
-    float pan = std::clamp(v.desc.pan, -1.0f, 1.0f);
-    float vol = std::max(0.0f, v.desc.volume);
+    float pan = std::clamp(v.desc.pan, -1.0f, 1.0f);  // NaN stays NaN, and then reads as the centre
+    float vol = std::isfinite(v.desc.volume) ? std::max(0.0f, v.desc.volume) : 1.0f;
     l = vol * (pan > 0 ? 1 - pan : 1.0f);
     r = vol * (pan < 0 ? 1 + pan : 1.0f);
 }
@@ -201,28 +201,32 @@ void Mixer::mixVoice(Voice& v, int frames) {
         targetGains(v, tl, tr);
     }
     const float dl = (tl - v.gainL) / static_cast<float>(n), dr = (tr - v.gainR) / static_cast<float>(n);
-    float gl = v.gainL, gr = v.gainR;
+    // The samples' scale rides on the gains: one multiply per sample, as with float clips.
+    constexpr float k = 1.0f / kSampleFullScale;
+    const float sdl = dl * k, sdr = dr * k;
+    float gl = v.gainL * k, gr = v.gainR * k;
     float* bus = m_bus;
     int done = 0;
     while (done < n) {
         int run = std::min(n - done, v.frames - v.pos);
         if (v.channels == 1) {
-            const float* src = v.data + v.pos;
+            const int16_t* src = v.data + v.pos;
             for (int i = 0; i < run; ++i) {
-                bus[0] += src[i] * gl;
-                bus[1] += src[i] * gr;
+                const float x = src[i];
+                bus[0] += x * gl;
+                bus[1] += x * gr;
                 bus += 2;
-                gl += dl;
-                gr += dr;
+                gl += sdl;
+                gr += sdr;
             }
         } else {
-            const float* src = v.data + 2 * v.pos;
+            const int16_t* src = v.data + 2 * v.pos;
             for (int i = 0; i < run; ++i) {
-                bus[0] += src[2 * i] * gl;
-                bus[1] += src[2 * i + 1] * gr;
+                bus[0] += static_cast<float>(src[2 * i]) * gl;
+                bus[1] += static_cast<float>(src[2 * i + 1]) * gr;
                 bus += 2;
-                gl += dl;
-                gr += dr;
+                gl += sdl;
+                gr += sdr;
             }
         }
         done += run;

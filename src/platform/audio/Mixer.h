@@ -1,6 +1,7 @@
 #pragma once
-// Mixes up to 32 playing clips into interleaved stereo at 48 kHz, through a master volume and a
-// limiter, so that any pile of sounds stays within [-1, 1].
+// Mixes up to 32 playing clips (16-bit samples, turned into floats as they are read) into
+// interleaved float stereo at 48 kHz, through a master volume and a limiter, so that any pile of
+// sounds stays within [-1, 1].
 //
 // Threads: play/stop/set* are called from the game's thread, mix() from the audio device's thread.
 // Both take one short lock (a block of at most 256 frames is mixed per hold); mix() never allocates,
@@ -21,7 +22,7 @@ struct VoiceId {
 };
 
 struct VoiceDesc {
-    float volume = 1;    ///< linear gain, 0 or more
+    float volume = 1;    ///< linear gain, 0 or more; NaN or infinity plays at 1, like the master volume
     float pan = 0;       ///< -1 left, 0 centre (both sides at full), 1 right
     bool loop = false;   ///< from the end straight back to the start until stopped
     bool muted = false;  ///< plays on silently (time still passes), like a muted source
@@ -78,7 +79,7 @@ private:
     enum class State : uint8_t { Free, Playing, Stopping, Finished };
     struct Voice {
         std::shared_ptr<const AudioClip> clip;  // released on the game's thread only
-        const float* data = nullptr;
+        const int16_t* data = nullptr;
         int frames = 0, channels = 1, pos = 0, fadeLeft = 0;
         uint32_t generation = 0;
         uint64_t order = 0;

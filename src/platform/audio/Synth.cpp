@@ -1,12 +1,10 @@
 #include "platform/audio/Synth.h"
 
+#include <atomic>
 #include <functional>
-#include <future>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
 
 #include "platform/audio/detail/Generators.h"
+#include "platform/audio/detail/SoundLibrary.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -43,18 +41,27 @@ const Recipe* findRecipe(std::string_view name) {
     return nullptr;
 }
 
-using Pending = std::shared_future<std::shared_ptr<const AudioClip>>;
+// The play scene's needs first: the throw, then what a ring can hit, then the applause; the menus'
+// sounds after them and the long music last, so a first throw never waits behind it.
+const std::vector<std::string>& preloadOrder() {
+    static const std::vector<std::string> order = {"whoosh", "whoosh2", "glass", "glass2", "glass3",
+                                                   "wood", "pin", "bucket", "bucket2", "thud",
+                                                   "applause", "applause2", "click", "jingle", "music"};
+    return order;
+}
 
 struct Library {
-    std::mutex mutex;
-    std::unordered_map<std::string, Pending> clips;
-    std::thread background;
-    ~Library() {
-        if (background.joinable()) background.join();
-    }
+    SoundLibrary sounds;
+    std::atomic<bool> folderChosen{false};  // setCacheDir() was called: a default no longer applies
 };
+
 Library& library() {
-    recipes();  // built first, so it outlives a background render still running at exit
+    // Built first, so they outlive a background thread still working while the process exits: the
+    // library's destructor waits for the clip in hand, which renders, logs and names the set.
+    recipes();
+    Synth::names();
+    preloadOrder();
+    Log::contains("");
     static Library lib;
     return lib;
 }
@@ -83,34 +90,25 @@ std::shared_ptr<const AudioClip> make(std::string_view name) {
     return std::make_shared<const AudioClip>(r->render(r->name));
 }
 
-std::shared_ptr<const AudioClip> clip(std::string_view name) {
-    Library& lib = library();
-    std::unique_lock lock(lib.mutex);
-    if (auto it = lib.clips.find(std::string(name)); it != lib.clips.end()) {
-        Pending pending = it->second;
-        lock.unlock();
-        return pending.get();  // waits while another thread is still rendering it
-    }
-    if (!findRecipe(name)) {
-        lock.unlock();
-        return make(name);  // logs the unknown name
-    }
-    std::promise<std::shared_ptr<const AudioClip>> promise;
-    lib.clips.emplace(std::string(name), promise.get_future().share());
-    lock.unlock();
-    // Rendered outside the lock: the music takes a while and must not hold up the effects.
-    auto made = make(name);
-    promise.set_value(made);
-    return made;
-}
+std::shared_ptr<const AudioClip> clip(std::string_view name) { return library().sounds.clip(name); }
 
 void preload() {
-    for (const Recipe& r : recipes())
-        if (std::string_view(r.name) != "music") clip(r.name);
-    Library& lib = library();
-    std::lock_guard lock(lib.mutex);
-    if (!lib.background.joinable() && !lib.clips.contains("music"))
-        lib.background = std::thread([] { clip("music"); });
+    // The play scene plays no music: on a warm start it stays in its file (7.4 MB less at start) and
+    // is read (about 7 ms) when a scene first plays it. Without a good file it is made here.
+    library().sounds.preload(preloadOrder(), {"music"});
 }
+
+void setCacheDir(std::string dir) {
+    Library& lib = library();
+    lib.folderChosen = true;
+    lib.sounds.setCacheFolder(std::move(dir));
+}
+
+void setDefaultCacheDir(std::string dir) {
+    Library& lib = library();
+    if (!lib.folderChosen) lib.sounds.setCacheFolder(std::move(dir));
+}
+
+std::string cacheDir() { return library().sounds.cacheFolder(); }
 
 }  // namespace Synth

@@ -1,5 +1,7 @@
 #pragma once
-// The game's sounds, made by code at start: no sound files. Every render is deterministic.
+// The game's sounds, made by code: no sound files ship with the game. Every render is deterministic,
+// so a clip made once can be kept on disk (the cache folder) and read back by later starts of the
+// same build instead of being made again.
 //
 //   "click"     UI button                     "thud"      thud on a wooden floor or the ground
 //   "whoosh"    the ring thrown               "applause"  a short crowd applause (about 2 s)
@@ -9,6 +11,11 @@
 //   "bucket"    a metal bucket hit
 //
 // Variants for the game's random choices: "whoosh2", "glass2", "glass3", "bucket2", "applause2".
+//
+// Start-up: preload() hands the whole set to a background thread and returns at once. A clip asked
+// for before that thread reached it is made on the asking thread (and only there); one the thread
+// is making is waited for, alone. Clips are 16-bit: the effects take 3.4 MB, the music 7.4 MB; with
+// a good cache file the music is not read at start but when first asked for (about 7 ms).
 
 #include <memory>
 #include <string>
@@ -20,13 +27,23 @@
 namespace Synth {
 /// Every name make() knows, effects first, "music" last.
 const std::vector<std::string>& names();
-/// Renders a fresh clip; nullptr (and one log line naming it) for an unknown name.
+/// Renders a fresh clip (never from the cache); nullptr (and one log line naming it) for an unknown name.
 std::shared_ptr<const AudioClip> make(std::string_view name);
-/// The shared copy of a named clip, rendered on first request and kept for the run; thread-safe.
-/// nullptr for an unknown name.
+/// The shared copy of a named clip, made on first request (read from the cache folder when it holds
+/// a good copy) and kept for the run; thread-safe. nullptr for an unknown name.
 std::shared_ptr<const AudioClip> clip(std::string_view name);
-/// Renders every effect into the shared set now (about 35 ms) and starts the music on a background
-/// thread, so neither the first play nor the start of the game waits for it. A clip("music") made
-/// before it is done waits for that render instead of starting another.
+/// Starts making every clip on a background thread, the play scene's effects first and the music
+/// last (left in the cache folder when it holds a good copy), and returns at once. The thread stops
+/// between two clips when the process exits.
 void preload();
+
+/// Where made clips are kept between runs; "" = nowhere, every start makes them anew (the default).
+/// Applies to clips not yet in memory, so set it before preload(). Tests point it at a temporary
+/// folder or at "" and must never leave it on the user's cache.
+void setCacheDir(std::string dir);
+/// As setCacheDir(), unless that was already called in this run: how the game's windowed start
+/// chooses the user's cache folder without overriding a test's choice.
+void setDefaultCacheDir(std::string dir);
+/// The cache folder in use; "" when there is none.
+std::string cacheDir();
 }  // namespace Synth

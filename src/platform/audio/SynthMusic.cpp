@@ -123,19 +123,15 @@ void renderPad(Canvas& c) {
         float end = std::min(1.0f, static_cast<float>(n - 1 - i) / (0.1f * kAudioRate));
         env[size_t(i)] = rise * fade * end * 0.08f;
     }
-    // Bars with the same chord sound the same; render each chord once.
-    std::vector<const Chord*> done;
-    std::vector<std::vector<float>> blocksL, blocksR;
-    for (int bar = 0; bar < kBars; ++bar) {
-        auto it = std::find(done.begin(), done.end(), kSong[size_t(bar)]);
-        size_t k = static_cast<size_t>(it - done.begin());
-        if (it == done.end()) {
-            done.push_back(kSong[size_t(bar)]);
-            blocksL.emplace_back();
-            blocksR.emplace_back();
-            padBar(*done.back(), wave, env, blocksL.back(), blocksR.back());
-        }
-        addStereo(c, beatFrame(bar, 0), blocksL[k].data(), blocksR[k].data(), n);
+    // Bars with the same chord sound the same: each chord is rendered once, into every bar that
+    // plays it, and its block reused for the next chord (one pair of blocks, not one per chord).
+    std::vector<float> blockL, blockR;
+    for (int first = 0; first < kBars; ++first) {
+        const Chord* chord = kSong[size_t(first)];
+        if (std::find(kSong.begin(), kSong.begin() + first, chord) != kSong.begin() + first) continue;
+        padBar(*chord, wave, env, blockL, blockR);
+        for (int bar = first; bar < kBars; ++bar)
+            if (kSong[size_t(bar)] == chord) addStereo(c, beatFrame(bar, 0), blockL.data(), blockR.data(), n);
     }
 }
 

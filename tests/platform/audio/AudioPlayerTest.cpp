@@ -24,7 +24,7 @@ TEST_F(AudioPlayerTest, PlayRestartsItsOwnVoiceWhileOneShotsOverlap) {
     p.play();  // back to the start; the one-shots are not touched
     EXPECT_EQ(mixer.activeVoices(), 4);  // the old voice fades out on its own
     auto out = mixFrames(mixer, 1000);
-    EXPECT_FLOAT_EQ(out[2 * 999], 0.3f);  // hum + two knocks
+    EXPECT_FLOAT_EQ(out[2 * 999], 3 * stored(0.1f));  // hum + two knocks
     EXPECT_TRUE(p.isPlaying());
 
     p.stop();
@@ -51,17 +51,17 @@ TEST_F(AudioPlayerTest, AOneShotEndsAndALoopPlaysUntilStopped) {
 
 TEST_F(AudioPlayerTest, OneShotVolumeIsSourceVolumeTimesScale) {
     struct Case {
-        float volume, scale, expected;
+        float volume, scale, expected;  // expected: of the clip's level
     };
-    for (auto [volume, scale, expected] : {Case{1, 1, 0.5f}, {1, 0.7f, 0.35f}, {0.5f, 0.7f, 0.175f}, {0.8f, 0, 0}}) {
+    for (auto [volume, scale, expected] : {Case{1, 1, 1}, {1, 0.7f, 0.7f}, {0.5f, 0.7f, 0.35f}, {0.8f, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << volume << " x " << scale);
         Mixer m;
         AudioPlayer p(m, "Box");
         p.setVolume(volume);
         p.playOneShot(constantClip(0.5f, 300, 1, "clap"), scale);
         auto out = mixFrames(m, 10);
-        EXPECT_FLOAT_EQ(out[0], expected);
-        EXPECT_FLOAT_EQ(out[1], expected);
+        EXPECT_FLOAT_EQ(out[0], expected * stored(0.5f));
+        EXPECT_FLOAT_EQ(out[1], expected * stored(0.5f));
     }
 }
 
@@ -70,14 +70,14 @@ TEST_F(AudioPlayerTest, VolumeAndMuteReachSoundsAlreadyPlaying) {
     p.setClip(constantClip(0.2f, 10000));
     p.play();
     p.playOneShot(constantClip(0.2f, 10000), 0.5f);
-    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.3f);
+    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 1.5f * stored(0.2f));
     p.setVolume(0.5f);
-    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.15f);
+    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.75f * stored(0.2f));
     p.setMute(true);
     EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.0f);
     EXPECT_TRUE(p.isPlaying());  // muted sounds keep their time
     p.setMute(false);
-    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.15f);
+    EXPECT_FLOAT_EQ(mixFrames(mixer, 300).back(), 0.75f * stored(0.2f));
 }
 
 TEST_F(AudioPlayerTest, EveryStartIsLoggedUnderTheSourceName) {

@@ -1,8 +1,11 @@
 #pragma once
 // Small clips and a mixing helper shared by the audio tests.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +13,16 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 
-/// A clip holding `frames` frames of the same value on every channel.
-inline std::shared_ptr<const AudioClip> constantClip(float value, int frames, int channels = 1,
+/// The level a clip actually holds for `level`, after rounding to a 16-bit step.
+inline float stored(float level) { return toLevel(toSample(level)); }
+
+/// A clip holding `frames` frames of the same level on every channel.
+inline std::shared_ptr<const AudioClip> constantClip(float level, int frames, int channels = 1,
                                                      std::string name = "constant") {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
     c->channels = channels;
-    c->samples.assign(size_t(frames) * size_t(channels), value);
+    c->samples.assign(size_t(frames) * size_t(channels), toSample(level));
     return c;
 }
 
@@ -25,7 +31,7 @@ inline std::shared_ptr<const AudioClip> sineClip(float hz, float amp, int frames
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
     c->samples.resize(size_t(frames));
-    for (int i = 0; i < frames; ++i) c->samples[size_t(i)] = amp * std::sin(6.2831853f * hz * static_cast<float>(i) / kAudioRate);
+    for (int i = 0; i < frames; ++i) c->samples[size_t(i)] = toSample(amp * std::sin(6.2831853f * hz * static_cast<float>(i) / kAudioRate));
     return c;
 }
 
@@ -49,3 +55,19 @@ inline float peakOf(const std::vector<float>& v) {
     for (float x : v) p = std::max(p, std::fabs(x));
     return p;
 }
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mrt-audio-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& leaf) const { return (path / leaf).string(); }
+};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -18,10 +19,10 @@ TEST(Mixer, OverlappingOneShotsAddUpWhileQuiet) {
 
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_FLOAT_EQ(early[size_t(2 * i)], 0.2f);
-        EXPECT_FLOAT_EQ(early[size_t(2 * i + 1)], 0.2f);
-        EXPECT_FLOAT_EQ(both[size_t(2 * i)], 0.2f);            // hard right: nothing more on the left
-        EXPECT_FLOAT_EQ(both[size_t(2 * i + 1)], 0.2f + 0.05f);
+        EXPECT_FLOAT_EQ(early[size_t(2 * i)], stored(0.2f));
+        EXPECT_FLOAT_EQ(early[size_t(2 * i + 1)], stored(0.2f));
+        EXPECT_FLOAT_EQ(both[size_t(2 * i)], stored(0.2f));    // hard right: nothing more on the left
+        EXPECT_FLOAT_EQ(both[size_t(2 * i + 1)], stored(0.2f) + 0.5f * stored(0.1f));
     }
 }
 
@@ -38,12 +39,12 @@ TEST(Mixer, ManyLoudOneShotsNeverPassFullScale) {
 
 TEST(Mixer, LimiterLetsGoAfterABurst) {
     Mixer m;
-    m.play(constantClip(4.0f, 2000));
+    m.play(constantClip(1.0f, 2000), voice(4.0f));
     mixFrames(m, 2000);
     ASSERT_LT(m.limiterGain(), 0.3f);
     m.play(constantClip(0.25f, kAudioRate * 2));
     auto later = mixFrames(m, kAudioRate * 2);
-    EXPECT_FLOAT_EQ(later.back(), 0.25f);
+    EXPECT_FLOAT_EQ(later.back(), stored(0.25f));
     EXPECT_FLOAT_EQ(m.limiterGain(), 1.0f);
 }
 
@@ -52,7 +53,7 @@ TEST(Mixer, MasterVolumeScalesTheMix) {
     m.setMasterVolume(0.5f);
     m.play(constantClip(0.4f, 1000));
     auto out = mixFrames(m, 600);
-    EXPECT_FLOAT_EQ(out.back(), 0.2f);  // after the block that glides the master to its new value
+    EXPECT_FLOAT_EQ(out.back(), 0.5f * stored(0.4f));  // after the block that glides the master to its new value
 }
 
 TEST(Mixer, OneShotEndsAndLoopGoesOnUntilStopped) {
@@ -62,9 +63,9 @@ TEST(Mixer, OneShotEndsAndLoopGoesOnUntilStopped) {
     auto out = mixFrames(m, 1000);
     EXPECT_FALSE(m.isPlaying(shot));
     EXPECT_TRUE(m.isPlaying(loop));
-    EXPECT_FLOAT_EQ(out[2 * 299], 0.3f);
-    EXPECT_FLOAT_EQ(out[2 * 300], 0.2f);  // the one-shot's last frame was 299
-    EXPECT_FLOAT_EQ(out[2 * 999], 0.2f);  // the loop came round three times
+    EXPECT_FLOAT_EQ(out[2 * 299], stored(0.1f) + stored(0.2f));
+    EXPECT_FLOAT_EQ(out[2 * 300], stored(0.2f));  // the one-shot's last frame was 299
+    EXPECT_FLOAT_EQ(out[2 * 999], stored(0.2f));  // the loop came round three times
     EXPECT_EQ(m.position(loop), 1000 % 300);
 
     m.stop(loop);
@@ -116,15 +117,29 @@ TEST(Mixer, RefusesUnplayableClipsWithOneLine) {
     EXPECT_EQ(m.activeVoices(), 0);
 }
 
-TEST(Mixer, ABrokenSampleDoesNotSilenceTheRest) {
-    Mixer m;
-    auto bad = std::make_shared<AudioClip>(*constantClip(0.1f, 50, 1, "bad"));
-    bad->samples[10] = std::numeric_limits<float>::quiet_NaN();
-    m.play(bad);
-    m.play(constantClip(0.3f, 5000));
-    auto out = mixFrames(m, 5000);
-    for (float x : out) ASSERT_TRUE(std::isfinite(x));
-    EXPECT_FLOAT_EQ(out.back(), 0.3f);
+TEST(Mixer, NonsenseVolumeOrPanDoesNotSilenceTheRest) {
+    // A clip can hold no broken sample any more, but a voice's volume and pan come from game code.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float volume, pan;
+        float left, right;  // what the odd voice adds on each side: nonsense volume plays at 1
+    };
+    for (const Case& c : {Case{"NaN volume", kNaN, 0, 1, 1}, Case{"infinite volume", kInf, 0, 1, 1},
+                          Case{"minus infinite volume", -kInf, 0, 1, 1}, Case{"NaN pan", 1, kNaN, 1, 1},
+                          Case{"infinite pan", 1, kInf, 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        Mixer m;
+        m.play(constantClip(0.3f, 5000));
+        m.play(constantClip(0.1f, 5000, 1, "odd"), voice(c.volume, c.pan));
+        VoiceId later = m.play(constantClip(0.1f, 5000, 1, "set later"));
+        m.setVolume(later, c.volume);
+        m.setPan(later, c.pan);
+        auto out = mixFrames(m, 4000);
+        for (float x : out) ASSERT_TRUE(std::isfinite(x));
+        EXPECT_FLOAT_EQ(out[2 * 3999], stored(0.3f) + 2 * c.left * stored(0.1f));
+        EXPECT_FLOAT_EQ(out[2 * 3999 + 1], stored(0.3f) + 2 * c.right * stored(0.1f));
+    }
 }
 
 TEST(Mixer, GameThreadAndAudioThreadShareIt) {
@@ -135,7 +150,9 @@ TEST(Mixer, GameThreadAndAudioThreadShareIt) {
         float buf[2 * 128];
         while (!done) {
             m.mix(buf, 128);
-            std::this_thread::yield();  // a real device waits for its buffer to drain
+            // A real device waits for its buffer to drain; a thread that only yielded would take the
+            // lock straight back and starve the game thread for seconds.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     for (int i = 0; i < 5000; ++i) {

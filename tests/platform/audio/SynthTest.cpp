@@ -22,7 +22,7 @@ float rmsOver(const AudioClip& c, int fromFrame, int frames) {
     double sum = 0;
     for (int i = fromFrame; i < fromFrame + frames; ++i)
         for (int ch = 0; ch < c.channels; ++ch) {
-            float x = c.samples[size_t(i) * size_t(c.channels) + size_t(ch)];
+            float x = toLevel(c.samples[size_t(i) * size_t(c.channels) + size_t(ch)]);
             sum += double(x) * x;
         }
     return static_cast<float>(std::sqrt(sum / (double(frames) * c.channels)));
@@ -40,7 +40,6 @@ TEST(Synth, EveryNeededSoundExistsAndIsSane) {
         EXPECT_GE(clip->seconds(), e.minSeconds);
         EXPECT_LE(clip->seconds(), e.maxSeconds);
         ClipStats s = measure(*clip);
-        EXPECT_TRUE(s.finite);
         EXPECT_LE(s.peak, 1.0f);
         EXPECT_GT(s.peak, 0.3f);   // not a whisper
         EXPECT_GT(s.rms, 0.02f);   // not a single click in silence
@@ -57,7 +56,6 @@ TEST(Synth, VariantsAreSaneToo) {
         auto clip = Synth::clip(name);
         ASSERT_TRUE(clip);
         ClipStats s = measure(*clip);
-        EXPECT_TRUE(s.finite);
         EXPECT_LE(s.peak, 1.0f);
         EXPECT_GT(s.rms, 0.02f);
     }
@@ -82,7 +80,8 @@ TEST(Synth, MusicLoopsWithoutASeam) {
     float recentStep = 0;
     for (int i = n - 480; i < n - 1; ++i)
         for (int c = 0; c < ch; ++c)
-            recentStep = std::max(recentStep, std::fabs(music->samples[size_t((i + 1) * ch + c)] - music->samples[size_t(i * ch + c)]));
+            recentStep = std::max(recentStep, std::fabs(toLevel(music->samples[size_t((i + 1) * ch + c)]) -
+                                                        toLevel(music->samples[size_t(i * ch + c)])));
     EXPECT_LE(measure(*music).loopJump, 2 * recentStep);
     // And the level carries on across the seam: no fade-out at the end, no fade-in at the start.
     const int quarter = kAudioRate / 4;

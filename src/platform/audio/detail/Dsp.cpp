@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace dsp {
 
@@ -147,32 +148,38 @@ AudioClip finish(Canvas& c, const char* name, int channels, float peak, int fade
     }
     const float gain = top > 0 ? peak / top : 0.0f;
     fadeFrames = std::min(fadeFrames, c.frames);
+    // The samples are packed into the left side's own memory (a float holds a whole stereo frame of
+    // them, behind the reading position) and the right side let go before the clip is allocated, so
+    // the 38 s music never holds its whole canvas and its clip at once.
+    auto* packed = reinterpret_cast<unsigned char*>(c.left.data());
+    auto put = [packed](size_t at, float level) {
+        const int16_t s = toSample(level);
+        std::memcpy(packed + at * sizeof s, &s, sizeof s);
+    };
+    const int body = c.frames - fadeFrames;
+    for (int i = 0; i < c.frames; ++i) {
+        float g = gain;
+        if (i >= body) {
+            float t = static_cast<float>(c.frames - 1 - i) / static_cast<float>(fadeFrames);
+            g = gain * t * t;
+        }
+        const float l = c.left[size_t(i)];
+        if (channels == 2) {
+            const float r = c.right[size_t(i)];
+            put(2 * size_t(i), l * g);
+            put(2 * size_t(i) + 1, r * g);
+        } else {
+            put(size_t(i), l * g);
+        }
+    }
+    std::vector<float>().swap(c.right);
     AudioClip clip;
     clip.name = name;
     clip.channels = channels;
     clip.samples.resize(size_t(c.frames) * size_t(channels));
-    float* out = clip.samples.data();
-    const float* l = c.left.data();
-    const float* r = c.right.data();
-    const int body = c.frames - fadeFrames;
-    if (channels == 2) {
-        for (int i = 0; i < body; ++i) {
-            out[2 * i] = l[i] * gain;
-            out[2 * i + 1] = r[i] * gain;
-        }
-    } else {
-        for (int i = 0; i < body; ++i) out[i] = l[i] * gain;
-    }
-    for (int i = body; i < c.frames; ++i) {
-        float t = static_cast<float>(c.frames - 1 - i) / static_cast<float>(fadeFrames);
-        float g = gain * t * t;
-        if (channels == 2) {
-            out[2 * i] = l[i] * g;
-            out[2 * i + 1] = r[i] * g;
-        } else {
-            out[i] = l[i] * g;
-        }
-    }
+    std::memcpy(clip.samples.data(), packed, clip.samples.size() * sizeof(int16_t));
+    std::vector<float>().swap(c.left);
+    c.frames = 0;
     return clip;
 }
 

@@ -141,7 +141,8 @@ void reverb(Canvas& c, float roomSize, float damping, float wet, float width, in
 void echo(Canvas& c, int delayFrames, float feedback, float mix, float tone, int prime = 0);
 
 /// Scales so the peak is `peak`, fades the last `fadeFrames` to silence (not for loops) and
-/// packs the canvas into a clip (mono takes the left side).
+/// packs the canvas into a clip of 16-bit samples (mono takes the left side). Uses the canvas up:
+/// it is empty afterwards.
 AudioClip finish(Canvas& c, const char* name, int channels, float peak, int fadeFrames);
 
 /// Rounds off the few peaks that stand far out of a dense sound (a soft clip `headroom` times above
