@@ -435,15 +435,22 @@ BENCHMARK(BM_GameBinaryFrames)->Iterations(2)->UseManualTime()->Unit(benchmark::
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The games started here keep their shader and sound caches in a folder of their own: the first
+    // start fills it (the cold figure), the later ones find it warm, and the user's caches stay as
+    // they were.
+    fs::path cache = tempDir("cache");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    unsetenv("MESA_SHADER_CACHE_DIR");
     Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
     if (g_game) {
         g_game->app.reset();
-        std::error_code ec;
         fs::remove_all(g_game->data, ec);
     }
+    fs::remove_all(cache, ec);
     return 0;
 }

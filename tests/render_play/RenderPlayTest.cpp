@@ -235,7 +235,9 @@ GameRun drawThrow(const TempDir& dir) {
     script.close();
     // A display is used when there is one; otherwise Mesa draws off screen.
     std::string driver = std::getenv("DISPLAY") ? "" : "SDL_VIDEODRIVER=offscreen ";
-    std::string cmd = driver + "SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --seed 1 --mode 1 --window " +
+    // Shader and sound caches go to the test's own folder, never the user's.
+    std::string cmd = "env -u MESA_SHADER_CACHE_DIR " + driver + "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" +
+                      (dir.path() / "cache").string() + "' '" MRT_GAME_BINARY "' --seed 1 --mode 1 --window " +
                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --data-dir '" +
                       (dir.path() / "data").string() + "' --script '" + (dir.path() / "throw.script").string() + "' 2>&1";
     GameRun r;
