@@ -365,7 +365,7 @@ bool drawn(const std::string& png) {
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     fs::path dir = tempDir("start");
     std::vector<double> firsts;
-    double cpu = 0, rss = 0, extraShot = 0;
+    double cpu = 0, rss = 0, firstRss = 0, extraShot = 0;
     for (auto _ : state) {
         std::vector<Pipe> pipes;
         pipes.reserve(2);
@@ -383,7 +383,9 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         firsts.push_back(first);
         extraShot += ms(pipes[1].arrived - pipes[0].finished);
         cpu += r.cpuSeconds;
-        rss = std::max(rss, r.peakRssMiB);
+        // The first start also fills the caches, so its memory is reported apart.
+        double& peak = firsts.size() == 1 ? firstRss : rss;
+        peak = std::max(peak, r.peakRssMiB);
     }
     fs::remove_all(dir);
     double n = double(firsts.size());
@@ -395,7 +397,8 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
     state.counters["warm_best_ms"] = warm.front();
     state.counters["warm_shot_ms"] = extraShot / n;
     state.counters["child_cpu_ms"] = cpu * 1000.0 / n;
-    state.counters["child_peak_rss_MiB"] = rss;
+    state.counters["first_run_peak_rss_MiB"] = firstRss;
+    state.counters["warm_peak_rss_MiB"] = rss;
 }
 BENCHMARK(BM_GameStartToFirstFrame)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 

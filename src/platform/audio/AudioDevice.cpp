@@ -32,7 +32,7 @@ void AudioDevice::fallBack(const std::string& reason) {
     Log::line("audio: no sound device (" + reason + "); playing silently");
 }
 
-bool AudioDevice::open(const AudioDeviceDesc& desc) {
+bool AudioDevice::startSubsystem(const AudioDeviceDesc& desc) {
     close();
     if (desc.silent) {
         fallBack("headless run");
@@ -56,31 +56,63 @@ bool AudioDevice::open(const AudioDeviceDesc& desc) {
         fallBack(reason);
         return false;
     }
+    return true;
+}
+
+// The only part that may run on another thread: it touches nothing but its own results.
+void AudioDevice::openDevice(int bufferFrames) {
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(std::clamp(desc.bufferFrames, 64, 8192));
+    want.samples = static_cast<Uint16>(std::clamp(bufferFrames, 64, 8192));
     want.callback = &pull;
     want.userdata = &m_mixer;
     // No changes allowed: the system converts if the hardware runs another format or rate.
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev == 0) {
-        std::string reason = SDL_GetError();
+    m_newDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    m_newBufferFrames = have.samples;
+    if (m_newDevice == 0) m_openError = SDL_GetError();
+    m_opened.store(true, std::memory_order_release);
+}
+
+bool AudioDevice::finishOpen() {
+    m_opened.store(false, std::memory_order_relaxed);
+    if (m_newDevice == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_ownsSubsystem = false;
-        fallBack(reason);
+        fallBack(m_openError);
         return false;
     }
-    m_device = dev;
+    m_device = m_newDevice;
     m_open = true;
+    const char* current = SDL_GetCurrentAudioDriver();
     m_driver = current ? current : "";
-    m_bufferFrames = have.samples;
-    SDL_PauseAudioDevice(dev, 0);
+    m_bufferFrames = m_newBufferFrames;
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+bool AudioDevice::open(const AudioDeviceDesc& desc) {
+    if (!startSubsystem(desc)) return false;
+    openDevice(desc.bufferFrames);
+    return finishOpen();
+}
+
+void AudioDevice::openInBackground(const AudioDeviceDesc& desc) {
+    if (!startSubsystem(desc)) return;
+    m_opener = std::thread([this, frames = desc.bufferFrames] { openDevice(frames); });
+}
+
+bool AudioDevice::settle(bool wait) {
+    if (!m_opener.joinable()) return true;
+    if (!wait && !m_opened.load(std::memory_order_acquire)) return false;
+    m_opener.join();
+    finishOpen();
     return true;
 }
 
 void AudioDevice::close() {
+    settle(true);
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);  // waits for a running callback to return
         m_device = 0;

@@ -3,7 +3,9 @@
 // game goes on with a silent null device that still lets time pass for the voices (advance()), so
 // sounds end and isPlaying() turns false headless just as it would with speakers.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -25,6 +27,13 @@ public:
     /// Opens the output (closing a previous one). True for a real device; otherwise the null device
     /// is in place and one line says so: "audio: no sound device (<reason>); playing silently".
     bool open(const AudioDeviceDesc& desc = {});
+    /// As open(), but the slow part (the system opening the sound card, a tenth of a second or more
+    /// on some machines) runs on a thread of its own, so the game's start does not wait for it.
+    /// Until settle() sees it done the device is not open; sounds played meanwhile wait in the mixer.
+    void openInBackground(const AudioDeviceDesc& desc = {});
+    /// Takes over a background open that has finished, or with `wait` waits for it; true once no
+    /// open is pending. Call from the thread that opened.
+    bool settle(bool wait = false);
     void close();
 
     bool isOpen() const { return m_open; }
@@ -41,6 +50,9 @@ public:
 
 private:
     void fallBack(const std::string& reason);
+    bool startSubsystem(const AudioDeviceDesc& desc);
+    void openDevice(int bufferFrames);
+    bool finishOpen();
 
     Mixer& m_mixer;
     unsigned m_device = 0;  // the system's device id; 0 = none
@@ -49,4 +61,11 @@ private:
     int m_bufferFrames = 0;
     double m_carry = 0;
     std::vector<float> m_scratch;
+
+    // What openDevice() found, read by finishOpen() once m_opened says it is there.
+    std::thread m_opener;
+    std::atomic<bool> m_opened{false};
+    unsigned m_newDevice = 0;
+    int m_newBufferFrames = 0;
+    std::string m_openError;
 };

@@ -7,11 +7,12 @@ AudioSystem::AudioSystem(const AudioDeviceDesc& desc) : m_device(m_mixer) {
     // Headless runs (tests, scripted checks, tools) leave the user's cache alone and keep to memory.
     if (!desc.silent) Synth::setDefaultCacheDir(Paths::cacheDir() + "/sounds");
     Synth::preload();
-    m_device.open(desc);
+    m_device.openInBackground(desc);
 }
 
 AudioSystem::~AudioSystem() { m_device.close(); }
 
 void AudioSystem::animate(World& world, float) {
+    if (!m_device.settle()) return;
     if (m_device.isSilent()) m_device.advance(world.time().unscaledFrameTime);
 }

@@ -11,8 +11,9 @@
 
 class AudioSystem : public System {
 public:
-    /// Opens the output (falling back to the silent one) and starts making the sound library on a
-    /// background thread (Synth::preload), so nothing here waits for it. With a real output the clips
+    /// Starts opening the output (falling back to the silent one) and making the sound library, both
+    /// on background threads (AudioDevice::openInBackground, Synth::preload), so nothing here waits
+    /// for them; a headless run's silent output is there at once. With a real output the clips
     /// are kept in the user's cache folder (`Paths::cacheDir()` + "/sounds") unless Synth::setCacheDir()
     /// chose otherwise; a silent output uses no cache.
     explicit AudioSystem(const AudioDeviceDesc& desc = {});

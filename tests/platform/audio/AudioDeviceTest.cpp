@@ -103,3 +103,28 @@ TEST(AudioDevice, ARealDriverPullsFromTheMixerOnItsOwnThread) {
     EXPECT_FALSE(device.open(desc("nonexistent")));
     EXPECT_TRUE(device.isSilent());
 }
+
+TEST(AudioDevice, OpenedInTheBackgroundItPlaysWhatWasStartedBeforeItWasThere) {
+    Log::clear();
+    Mixer mixer;
+    AudioDevice device(mixer);
+    device.openInBackground(desc("dummy", false, 256));
+    AudioPlayer player(mixer, "Box");
+    player.playOneShot(constantClip(0.1f, 480));  // started while the card may still be opening
+    for (int i = 0; i < 300 && !device.settle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(device.settle());
+    EXPECT_TRUE(device.isOpen());
+    EXPECT_FALSE(device.isSilent());
+    EXPECT_EQ(device.driver(), "dummy");
+    for (int i = 0; i < 300 && player.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(player.isPlaying());
+
+    // A driver that cannot start falls back at once; a close while an open is under way waits for it.
+    device.openInBackground(desc("nonexistent"));
+    EXPECT_TRUE(device.settle());
+    EXPECT_TRUE(device.isSilent());
+    device.openInBackground(desc("dummy"));
+    device.close();
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_TRUE(device.settle());
+}
