@@ -25,8 +25,7 @@ std::unique_ptr<GlPainter::Impl> GlPainter::Impl::create() {
     std::string log;
     im->shapeProg = buildProgram(uiShapeVertexSource(), uiShapeFragmentSource(), &log);
     if (im->shapeProg) im->sdfProg = buildProgram(uiSdfVertexSource(), uiSdfFragmentSource(), &log);
-    if (im->sdfProg) im->imageProg = buildProgram(uiImageVertexSource(), uiImageFragmentSource(), &log);
-    if (!im->imageProg) {
+    if (!im->sdfProg) {
         Log::line("render: the UI shaders do not build: " + log);
         return nullptr;
     }
@@ -35,9 +34,6 @@ std::unique_ptr<GlPainter::Impl> GlPainter::Impl::create() {
     im->sdfAtlasInv = gl.GetUniformLocation(im->sdfProg, "uAtlasInv");
     im->sdfAtlas = gl.GetUniformLocation(im->sdfProg, "uAtlas");
     im->sdfDistance = gl.GetUniformLocation(im->sdfProg, "uDistanceScale");
-    im->imageScreen = gl.GetUniformLocation(im->imageProg, "uScreen");
-    im->imageTex = gl.GetUniformLocation(im->imageProg, "uImage");
-    im->imagePremul = gl.GetUniformLocation(im->imageProg, "uPremultiplied");
 
     gl.GenVertexArrays(3, im->vao);
     gl.GenBuffers(3, im->vbo);
@@ -80,6 +76,21 @@ std::unique_ptr<GlPainter::Impl> GlPainter::Impl::create() {
     im->imageVerts.reserve(512);
     im->commands.reserve(512);
     return im;
+}
+
+bool GlPainter::Impl::imageProgram() {
+    if (imageProg || imageFailed) return imageProg != 0;
+    std::string log;
+    imageProg = buildProgram(uiImageVertexSource(), uiImageFragmentSource(), &log);
+    if (!imageProg) {
+        imageFailed = true;
+        Log::line("render: the UI image shader does not build; images are not drawn: " + log);
+        return false;
+    }
+    imageScreen = gl.GetUniformLocation(imageProg, "uScreen");
+    imageTex = gl.GetUniformLocation(imageProg, "uImage");
+    imagePremul = gl.GetUniformLocation(imageProg, "uPremultiplied");
+    return true;
 }
 
 GlPainter::Impl::~Impl() {
@@ -214,6 +225,7 @@ int GlPainter::Impl::flush() {
     int currentClip = -2;
     int currentKind = -1;
     for (const Command& c : commands) {
+        if (c.kind == Kind::Image && !imageProgram()) continue;
         if (c.clip != currentClip) {
             if (c.clip < 0) {
                 gl.Disable(GL_SCISSOR_TEST);

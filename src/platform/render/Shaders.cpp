@@ -18,54 +18,49 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
+// Four full vec4 outputs (three without shadows) whatever the material: see kMeshCommon.
+out vec4 vA;
+out vec4 vB;
+out vec4 vC;
 #ifndef NO_SHADOW
 uniform mat4 uShadowMat;
 uniform float uShadowOffset;
-out vec3 vShadow;
+out vec4 vD;
 #endif
 #ifdef FLAT_LIGHT
 // Floors are flat: their light does not change across a triangle, so it is worked out here once
-// per vertex and only the pattern and the shadow are per pixel.
+// per vertex and only the pattern and the shadow are per pixel. Each term is passed as the
+// weights of uniform colours it is made of, which interpolate to the same colours.
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmb;
-uniform vec3 uGroundAmb;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
 uniform vec2 uFog;
 uniform vec4 uParams;
-out vec3 vAmbient;
-out vec3 vDirect;
-out vec3 vSheen;
-out float vFog;
 #endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
-    vUv = aUv;
-    vColor = vec4(pow(aColor.rgb, vec3(2.2)), aColor.a);
-#ifndef NO_SHADOW
-    // Pushing the lookup along the normal keeps flat surfaces from shadowing themselves.
-    vShadow = (uShadowMat * vec4(w.xyz + vNormal * uShadowOffset, 1.0)).xyz;
-#endif
+    vec3 normal = normalize(uNormalMat * aNormal);
+    vec3 color = pow(aColor.rgb, vec3(2.2));
 #ifdef FLAT_LIGHT
-    vec3 n = vNormal;
+    vec3 n = normal;
     vec3 v = normalize(uCamPos - w.xyz);
-    vAmbient = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    vDirect = uLightColor * max(dot(n, uLightDir), 0.0);
     float k = 1.0 - max(dot(n, v), 0.0);
     float fres = uParams.y + (1.0 - uParams.y) * k * k * k * k * k;
     vec3 r = reflect(-v, n);
-    vSheen = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.5, 0.0, 1.0)) * fres * uParams.x * uParams.x;
+    float sheen = fres * uParams.x * uParams.x;
     float dist = length(w.xyz - uCamPos);
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
-    vFog = fog * fog * 0.9;
+    vA = vec4(color, fog * fog * 0.9);
+    vB = vec4(aUv, sheen, clamp(r.y * 1.5, 0.0, 1.0) * sheen);
+    // Sky-to-ground weight of the ambient, the sun's share, and two spare components.
+    vC = vec4(n.y * 0.5 + 0.5, max(dot(n, uLightDir), 0.0), w.x, w.z);
+#else
+    vA = vec4(w.xyz, aUv.x);
+    vB = vec4(normal, aUv.y);
+    vC = vec4(color, aColor.a);
+#endif
+#ifndef NO_SHADOW
+    // Pushing the lookup along the normal keeps flat surfaces from shadowing themselves.
+    vD = vec4((uShadowMat * vec4(w.xyz + normal * uShadowOffset, 1.0)).xyz, w.x + w.z);
 #endif
     gl_Position = uViewProj * w;
 }
@@ -75,10 +70,27 @@ const char* kMeshCommon = R"(
 precision highp float;
 precision highp int;
 precision highp sampler2DShadow;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
+// Mesa's software rasteriser builds (and cannot cache) a triangle-setup function for each layout
+// of fragment inputs, at several milliseconds each. So every program drawn in a frame has the same
+// one, four vec4 inputs (three without shadows) with every component read: materials name the
+// parts they use below, and keepInputs() reads the rest in a branch never taken (uKeep is never
+// set), which costs a few additions and leaves every pixel as it is.
+in vec4 vA;
+in vec4 vB;
+in vec4 vC;
+#ifndef NO_SHADOW
+in vec4 vD;
+#endif
+uniform float uKeep;
+#ifdef FLAT_LIGHT
+#define vUv (vB.xy)
+#define vColor vec4(vA.rgb, 1.0)
+#else
+#define vWorld (vA.xyz)
+#define vNormal (vB.xyz)
+#define vUv vec2(vA.w, vB.w)
+#define vColor vC
+#endif
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -111,7 +123,7 @@ vec3 srgb(float r, float g, float b) { return pow(vec3(r, g, b) / 255.0, vec3(2.
 // Drawn where no shadow can fall (the renderer tests every caster's shadow against the item).
 float shadowTerm() { return 1.0; }
 #else
-in vec3 vShadow;
+#define vShadow (vD.xyz)
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
@@ -141,6 +153,7 @@ vec3 environment(vec3 d) {
     return c;
 }
 
+#ifndef FLAT_LIGHT
 vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
     vec3 v = normalize(uCamPos - vWorld);
     float ndl = max(dot(n, uLightDir), 0.0);
@@ -158,6 +171,7 @@ vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
     vec3 env = environment(reflect(-v, n)) * fres * (gloss * gloss) * mix(0.55, 1.0, sh);
     return diffuse + specular + env;
 }
+#endif
 
 vec3 toneMap(vec3 c) {
     vec3 x = max(c - 0.8, 0.0);
@@ -168,6 +182,7 @@ vec3 toneMap(vec3 c) {
 // rasteriser.
 vec3 encodeSrgb(vec3 c) { return max(1.138 * sqrt(c) - 0.138 * c, 0.0); }
 
+#ifndef FLAT_LIGHT
 vec3 toDisplay(vec3 c) {
     float dist = length(vWorld - uCamPos);
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0);
@@ -177,20 +192,28 @@ vec3 toDisplay(vec3 c) {
 
 // Straight colour in, premultiplied out.
 vec4 finish(vec3 c, float a) { return vec4(toDisplay(c) * a, a); }
+#endif
 
 #ifdef FLAT_LIGHT
-in vec3 vAmbient;
-in vec3 vDirect;
-in vec3 vSheen;
-in float vFog;
 // The floors' light: the per-vertex terms, the per-pixel shadow, and a varnish that dulls in seams.
 vec4 finishFlat(vec3 albedo, float sheen) {
     float sh = shadowTerm();
-    vec3 c = albedo * (vAmbient + vDirect * sh) + vSheen * (sheen * mix(0.55, 1.0, sh));
-    c = mix(c, uSkyHorizon, vFog);
+    vec3 ambient = mix(uGroundAmb, uSkyAmb, vC.x);
+    vec3 direct = uLightColor * vC.y;
+    vec3 glint = uSkyHorizon * vB.z + (uSkyTop - uSkyHorizon) * vB.w;
+    vec3 c = albedo * (ambient + direct * sh) + glint * (sheen * mix(0.55, 1.0, sh));
+    c = mix(c, uSkyHorizon, vA.w);
     return vec4(encodeSrgb(toneMap(c)) * uTint.a, uTint.a);
 }
 #endif
+
+void keepInputs() {
+#ifdef NO_SHADOW
+    if (uKeep > 0.0) fragColor.a += dot(vA + vB + vC, vec4(1.0));
+#else
+    if (uKeep > 0.0) fragColor.a += dot(vA + vB + vC + vD, vec4(1.0));
+#endif
+}
 
 float aaStep(float edge, float x) {
     float w = max(fwidth(x), 1e-5);
@@ -201,18 +224,18 @@ float aaStep(float edge, float x) {
 const char* kMaterialMain[] = {
     // Color
     R"(
-void main() {
+void shade() {
     vec3 albedo = vColor.rgb * uTint.rgb;
     fragColor = finish(lit(albedo, normalize(vNormal), uParams.x, uParams.y, 0.0, shadowTerm()), uTint.a);
 }
 )",
     // Unlit
     R"(
-void main() { fragColor = finish(vColor.rgb * uTint.rgb, uTint.a); }
+void shade() { fragColor = finish(vColor.rgb * uTint.rgb, uTint.a); }
 )",
     // Wood
     R"(
-void main() {
+void shade() {
     vec2 p = vUv / uParams.z;
     vec2 px = fwidth(p);
     float detail = 1.0 - smoothstep(0.03, 0.12, max(px.x, px.y));
@@ -238,7 +261,7 @@ void main() {
     // Court
     R"(
 float sdBox(vec2 p, vec2 b) { vec2 d = abs(p) - b; return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0); }
-void main() {
+void shade() {
     vec2 p = vUv / uParams.z;
     vec2 px = fwidth(p);
     float aa = max(px.x, px.y);
@@ -285,7 +308,7 @@ void main() {
 )",
     // Hall
     R"(
-void main() {
+void shade() {
     vec2 p = vUv / (1.1 * uParams.z);
     vec2 px = fwidth(p);
     // Interlocking foam mats: the seams wobble like puzzle teeth.
@@ -306,7 +329,7 @@ void main() {
 )",
     // Glass
     R"(
-void main() {
+void shade() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
     float ndv = clamp(dot(n, v), 0.0, 1.0);
@@ -342,7 +365,7 @@ void main() {
 )",
     // Metal
     R"(
-void main() {
+void shade() {
     vec3 albedo = uTint.rgb * vColor.rgb;
     float brushed = noise(vec2(vUv.x * 6.0, vUv.y * 260.0));
     float spots = noise(vUv * vec2(40.0, 12.0));
@@ -353,14 +376,14 @@ void main() {
 )",
     // Plastic
     R"(
-void main() {
+void shade() {
     vec3 albedo = vColor.rgb * uTint.rgb;
     fragColor = finish(lit(albedo, normalize(vNormal), uParams.x, uParams.y, 0.0, shadowTerm()), uTint.a);
 }
 )",
     // Painted
     R"(
-void main() {
+void shade() {
     float brush = noise(vUv * vec2(2.5, 34.0)) * 0.6 + noise(vUv * 1.3) * 0.4;
     vec3 albedo = vColor.rgb * uTint.rgb * (0.95 + 0.08 * brush);
     fragColor = finish(lit(albedo, normalize(vNormal), uParams.x, uParams.y, 0.0, shadowTerm()), uTint.a);
@@ -368,7 +391,7 @@ void main() {
 )",
     // RingWhite
     R"(
-void main() {
+void shade() {
     vec3 albedo = uTint.rgb * vColor.rgb;
     // A faint pearl sheen across the tube.
     albedo *= 0.96 + 0.04 * sin(vUv.y * 6.2832 * 2.0);
@@ -377,7 +400,7 @@ void main() {
 )",
     // RingBlue
     R"(
-void main() {
+void shade() {
     vec3 albedo = uTint.rgb * vColor.rgb;
     // Two white pinstripes around the ring on the upper side of the tube.
     float v = fract(vUv.y);
@@ -388,7 +411,7 @@ void main() {
 )",
     // RingLife
     R"(
-void main() {
+void shade() {
     float s = fract(vUv.x * 4.0);
     float w = fwidth(vUv.x * 4.0);
     float red = smoothstep(0.0 - w, 0.0 + w, s) * (1.0 - smoothstep(0.5 - w, 0.5 + w, s));
@@ -403,7 +426,7 @@ void main() {
 )",
     // RingNepal
     R"(
-void main() {
+void shade() {
     float u = vUv.x * 40.0;
     float tri = abs(fract(vUv.y * 2.0) - 0.5) * 2.0;
     float k = floor(u + tri * 1.6);
@@ -423,7 +446,7 @@ void main() {
 )",
     // RingDonut
     R"(
-void main() {
+void shade() {
     float u = vUv.x;
     float b = vUv.y * 6.2832;
     float up = sin(b);
@@ -474,27 +497,39 @@ const char* kSkyVertex = R"(#version 300 es
 precision highp float;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-out vec3 vDir;
+// The mesh programs' input layout (see kMeshCommon): the direction and spare components.
+out vec4 vA;
+out vec4 vB;
+out vec4 vC;
+out vec4 vD;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
     vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = w.xyz / w.w - uCamPos;
+    vA = vec4(w.xyz / w.w - uCamPos, p.x);
+    vB = vec4(p.y, w.xyz);
+    vC = w * 0.5;
+    vD = vec4(p * 2.0, p * 3.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec3 vDir;
+in vec4 vA;
+in vec4 vB;
+in vec4 vC;
+in vec4 vD;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
+uniform float uKeep;  // never set: see kMeshCommon
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vDir);
+    vec3 d = normalize(vA.xyz);
     vec3 sky = mix(uSkyHorizon, uSkyTop, pow(clamp(d.y, 0.0, 1.0), 0.55));
     vec3 c = mix(uGround, sky, smoothstep(-0.02, 0.01, d.y));
     fragColor = vec4(max(1.138 * sqrt(c) - 0.138 * c, 0.0), 1.0);
+    if (uKeep > 0.0) fragColor.a += dot(vA + vB + vC + vD, vec4(1.0));
 }
 )";
 
@@ -580,12 +615,13 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aOutline;
 uniform vec2 uScreen;
 uniform vec2 uAtlasInv;
-out vec2 vUv;
+// Four full vec4 outputs, the layout of every program (see kMeshCommon); zw spare.
+out vec4 vUv;
 out vec4 vParams;
 out vec4 vColor;
 out vec4 vOutline;
 void main() {
-    vUv = aUv * uAtlasInv;
+    vUv = vec4(aUv * uAtlasInv, aPos);
     vParams = aParams;
     vColor = aColor;
     vOutline = aOutline;
@@ -595,15 +631,16 @@ void main() {
 
 const char* kUiSdfFragment = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
+in vec4 vUv;
 in vec4 vParams;  // screen pixels per atlas pixel, outline width, softness, unused
 in vec4 vColor;
 in vec4 vOutline;
 uniform sampler2D uAtlas;
 uniform float uDistanceScale;
+uniform float uKeep;  // never set: see kMeshCommon
 out vec4 fragColor;
 void main() {
-    float v = texture(uAtlas, vUv).r * 255.0;
+    float v = texture(uAtlas, vUv.xy).r * 255.0;
     float d = (v - 128.0) / uDistanceScale * vParams.x;
     float soft = max(vParams.z, 0.5);
     float fill = smoothstep(-soft, soft, d);
@@ -611,6 +648,7 @@ void main() {
     vec4 c = mix(vOutline, vColor, fill);
     float a = c.a * outer;
     fragColor = vec4(c.rgb * a, a);
+    if (uKeep > 0.0) fragColor.a += vUv.z + vUv.w + vParams.w;
 }
 )";
 
@@ -620,26 +658,35 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUv;
+// Four full vec4 outputs, the layout of every program (see kMeshCommon); all but these six spare.
+out vec4 vUv;
 out vec4 vColor;
+out vec4 vSpareA;
+out vec4 vSpareB;
 void main() {
-    vUv = aUv;
+    vUv = vec4(aUv, aPos);
     vColor = aColor;
+    vSpareA = vec4(aPos * 0.5, aUv * 0.5);
+    vSpareB = vec4(aPos * 2.0, aUv * 2.0);
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 const char* kUiImageFragment = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
+in vec4 vUv;
 in vec4 vColor;
+in vec4 vSpareA;
+in vec4 vSpareB;
 uniform sampler2D uImage;
 uniform float uPremultiplied;
+uniform float uKeep;  // never set: see kMeshCommon
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uImage, vUv);
+    vec4 t = texture(uImage, vUv.xy);
     t.rgb *= mix(t.a, 1.0, uPremultiplied);
     fragColor = t * vec4(vColor.rgb * vColor.a, vColor.a);
+    if (uKeep > 0.0) fragColor.a += vUv.z + vUv.w + dot(vSpareA + vSpareB, vec4(1.0));
 }
 )";
 
@@ -683,6 +730,7 @@ std::string meshFragmentSource(MaterialKind kind, bool shadowed) {
     if (!shadowed) s += "#define NO_SHADOW\n";
     s += kMeshCommon;
     s += kMaterialMain[size_t(kind) < size_t(MaterialKind::Count) ? size_t(kind) : 0];
+    s += "void main() {\n    shade();\n    keepInputs();\n}\n";
     return s;
 }
 

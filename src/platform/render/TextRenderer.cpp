@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "platform/render/detail/Icons.h"
 
@@ -38,8 +43,51 @@ struct Glyph {
     float advance = 0;               // bake pixels
 };
 
+// A font file mapped rather than read: only the tables and glyphs in use are ever paged in, and
+// they are the page cache's own pages, not a private copy.
+struct MappedFile {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    MappedFile(MappedFile&& o) noexcept : data(o.data), size(o.size) { o.data = nullptr; o.size = 0; }
+    MappedFile& operator=(MappedFile&& o) noexcept {
+        if (this != &o) {
+            unmap();
+            data = o.data;
+            size = o.size;
+            o.data = nullptr;
+            o.size = 0;
+        }
+        return *this;
+    }
+    ~MappedFile() { unmap(); }
+    void unmap() {
+        if (data) munmap(const_cast<unsigned char*>(data), size);
+        data = nullptr;
+        size = 0;
+    }
+    // False (and nothing mapped) when the file cannot be opened or is empty.
+    bool map(const std::string& path) {
+        unmap();
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data = static_cast<const unsigned char*>(p);
+                size = size_t(st.st_size);
+            }
+        }
+        ::close(fd);
+        return data != nullptr;
+    }
+};
+
 struct Font {
-    std::vector<unsigned char> file;
+    MappedFile file;
     stbtt_fontinfo info{};
     bool ok = false;
     float scale = 0;  // font units to bake pixels
@@ -85,8 +133,10 @@ struct TextRenderer::Impl {
     std::string cachePath;  // empty: no disk cache
     bool cacheLoaded = false;
     std::unordered_map<uint64_t, CachedGlyph> cache;
-    int width = 1024, height = 1024;
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(1024) * 1024, 0);
+    // A HUD's glyphs and icons fill a few shelves: the atlas starts a quarter full height and
+    // grows when it must, rather than clearing and uploading rows nothing is drawn from.
+    int width = 1024, height = 256;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(1024) * 256, 0);
     int shelfX = 1, shelfY = 1, shelfH = 0;
     int dirtyFirst = 0, dirtyLast = 0;
     uint32_t generation = 1;
@@ -188,7 +238,7 @@ struct TextRenderer::Impl {
 
     GlyphCacheHeader header() const {
         GlyphCacheHeader h;
-        for (int i = 0; i < 2; ++i) h.fontSizes[i] = fonts[i].ok ? fonts[i].file.size() : 0;
+        for (int i = 0; i < 2; ++i) h.fontSizes[i] = fonts[i].ok ? fonts[i].file.size : 0;
         return h;
     }
 
@@ -371,18 +421,13 @@ TextRenderer::~TextRenderer() = default;
 bool TextRenderer::loadFont(bool bold, const std::string& path) {
     Font& f = m_impl->fonts[bold ? 1 : 0];
     f = Font{};
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        Log::line("render: font " + path + ": cannot be opened");
+    if (!f.file.map(path)) {
+        Log::line("render: font " + path + ": cannot be opened, or is empty");
         return false;
     }
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    f.file.resize(size > 0 ? size_t(size) : 0);
-    bool read = size > 0 && std::fread(f.file.data(), 1, f.file.size(), file) == f.file.size();
-    std::fclose(file);
-    if (!read || !stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0))) {
+    // The table directory must lie inside the file before the font's own offsets are trusted.
+    int offset = f.file.size >= 12 ? stbtt_GetFontOffsetForIndex(f.file.data, 0) : -1;
+    if (offset < 0 || size_t(offset) + 12 > f.file.size || !stbtt_InitFont(&f.info, f.file.data, offset)) {
         Log::line("render: font " + path + ": not a TrueType font");
         f = Font{};
         return false;

@@ -32,6 +32,7 @@ struct Window::Impl {
     bool fingerDown = false;
     bool mouseDown = false;
     std::vector<SDL_GameController*> pads;
+    bool padsStarted = false;
 };
 
 namespace {
@@ -100,7 +101,6 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
             return fail(std::string("cannot start the video system: ") + SDL_GetError());
         im.ownsVideo = true;
     }
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (const char* d = SDL_GetCurrentVideoDriver()) w->m_driver = d;
 
     SDL_GL_ResetAttributes();
@@ -331,6 +331,12 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
 
 void Window::swap() {
     SDL_GL_SwapWindow(m_impl->window);
+    // Looking for gamepads scans the input devices, which would hold up the first picture; pads
+    // already plugged in are announced as added at the next poll.
+    if (!m_impl->padsStarted) {
+        m_impl->padsStarted = true;
+        if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (!m_vsync && m_maxFps > 0) {
         uint64_t freq = SDL_GetPerformanceFrequency();
         uint64_t frameTicks = freq / uint64_t(m_maxFps);

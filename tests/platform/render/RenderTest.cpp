@@ -126,6 +126,14 @@ TEST_F(RenderTest, AFrameWithMeshesAndTextIsSavedAsAPicture) {
     EXPECT_GT(pic.count(without, -1, 30), int(without.w * without.h) - 10);
 }
 
+// Most kinds are drawn by no test scene, and a program without shadow lookups only a frame after
+// the first: a shader that stops building would go unseen until a player met that material.
+TEST_F(RenderTest, EveryMaterialKindBuildsWithAndWithoutShadowLookups) {
+    renderer->warmUp();
+    renderer->drawFrame({}, CameraParams{}, LightParams{}, {});
+    EXPECT_EQ(renderer->stats().programsCompiled, 2 * int(MaterialKind::Count));
+}
+
 TEST_F(RenderTest, TheRingIsDrawnAroundAnOpenHole) {
     // Straight down onto a red ring: the hole shows the background, the tube shows red.
     RenderItem ring;

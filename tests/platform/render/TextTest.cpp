@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/render/GlPainter.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/detail/Icons.h"
@@ -92,4 +97,44 @@ TEST(Icons, EveryIconHasAnInsideAndAnOutside) {
     }
     std::vector<uint8_t> none;
     EXPECT_FALSE(render::detail::bakeIcon("teapot", 48, 4, TextRenderer::kDistanceScale, none));
+}
+
+// A font file that is missing, empty, cut short or not a font is refused and leaves no face behind;
+// the good face loaded before it still measures.
+TEST(Text, ADamagedFontFileIsRefusedAndTheFaceStaysEmpty) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mrt-text-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    std::string good;
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"})
+        if (fs::exists(std::string(d) + "DejaVuSans.ttf")) good = std::string(d) + "DejaVuSans.ttf";
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    std::string head;
+    if (!good.empty()) {
+        std::ifstream in(good, std::ios::binary);
+        head.resize(8);
+        in.read(head.data(), 8);
+    }
+    for (const Case& c : {Case{"missing", (dir / "none.ttf").string()}, Case{"empty", write("empty.ttf", "")},
+                          Case{"text", write("text.ttf", "this is not a font at all")},
+                          Case{"cut after its header", write("cut.ttf", head)}}) {
+        SCOPED_TRACE(c.what);
+        TextRenderer t;
+        if (!good.empty()) {
+            ASSERT_TRUE(t.loadFont(false, good));
+        }
+        EXPECT_FALSE(t.loadFont(true, c.path));
+        EXPECT_FALSE(t.hasFont(true));
+        if (!good.empty()) {
+            EXPECT_GT(t.measure("Score", 20, true), 10);  // bold falls back to regular
+        }
+    }
+    fs::remove_all(dir);
 }

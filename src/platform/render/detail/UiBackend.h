@@ -67,6 +67,9 @@ struct GlPainter::Impl {
 
     TextRenderer* fonts = nullptr;
     render::detail::GLuint shapeProg = 0, sdfProg = 0, imageProg = 0;
+    bool imageFailed = false;
+    /// Builds the image program on first use (a HUD of shapes and text never needs it); false when it does not build.
+    bool imageProgram();
     render::detail::GLint shapeScreen = -1, sdfScreen = -1, sdfAtlasInv = -1, sdfAtlas = -1, sdfDistance = -1,
                           imageScreen = -1, imageTex = -1, imagePremul = -1;
     render::detail::GLuint vao[3] = {0, 0, 0}, vbo[3] = {0, 0, 0};
