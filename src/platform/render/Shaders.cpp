@@ -71,10 +71,11 @@ precision highp float;
 precision highp int;
 precision highp sampler2DShadow;
 // Mesa's software rasteriser builds (and cannot cache) a triangle-setup function for each layout
-// of fragment inputs, at several milliseconds each. So every program drawn in a frame has the same
-// one, four vec4 inputs (three without shadows) with every component read: materials name the
-// parts they use below, and keepInputs() reads the rest in a branch never taken (uKeep is never
-// set), which costs a few additions and leaves every pixel as it is.
+// of fragment inputs, at several milliseconds each. So every program that draws colour, these and
+// the sky's and the UI's, has the same one: four vec4 inputs (three without shadows) with every
+// component read. Materials name the parts they use below, and keepInputs() reads the rest in a
+// branch never taken (uKeep is never set), which costs a few additions and leaves every pixel as
+// it is. Only the shadow pass, which has no inputs, has a setup function of its own.
 in vec4 vA;
 in vec4 vB;
 in vec4 vC;
@@ -207,12 +208,22 @@ vec4 finishFlat(vec3 albedo, float sheen) {
 }
 #endif
 
+// Reads what a material of the family may leave unread: the texture coordinates and the vertex
+// alpha (and the floors' spare components); the unlit kind reads hardly any input, so all of them.
 void keepInputs() {
-#ifdef NO_SHADOW
-    if (uKeep > 0.0) fragColor.a += dot(vA + vB + vC, vec4(1.0));
+#if defined(KEEP_ALL) && defined(NO_SHADOW)
+    float rest = dot(vA + vB + vC, vec4(1.0));
+#elif defined(KEEP_ALL)
+    float rest = dot(vA + vB + vC + vD, vec4(1.0));
+#elif defined(FLAT_LIGHT)
+    float rest = vC.z + vC.w;
 #else
-    if (uKeep > 0.0) fragColor.a += dot(vA + vB + vC + vD, vec4(1.0));
+    float rest = vA.w + vB.w + vC.w;
 #endif
+#ifndef NO_SHADOW
+    rest += vD.w;
+#endif
+    if (uKeep > 0.0) fragColor.a += rest;
 }
 
 float aaStep(float edge, float x) {
@@ -727,6 +738,7 @@ std::string meshVertexSource(MaterialKind kind, bool shadowed) {
 std::string meshFragmentSource(MaterialKind kind, bool shadowed) {
     std::string s = "#version 300 es\n";
     if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
+    if (kind == MaterialKind::Unlit) s += "#define KEEP_ALL\n";
     if (!shadowed) s += "#define NO_SHADOW\n";
     s += kMeshCommon;
     s += kMaterialMain[size_t(kind) < size_t(MaterialKind::Count) ? size_t(kind) : 0];
