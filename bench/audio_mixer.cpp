@@ -118,18 +118,30 @@ void BM_ReadMusicFromCache(benchmark::State& state) {
     }
 }
 
-/// What a warm start's audio costs: the background thread reads the effects (the music stays on
-/// disk). Process CPU time, so the background thread's work is counted.
+/// The largest effect, read when a scene first plays it (on the game's thread).
+void BM_ReadApplauseFromCache(benchmark::State& state) {
+    ClipCache cache(cacheFolder(), programCacheKey(), Synth::names());
+    for (auto _ : state) {
+        auto clip = cache.load("applause2");
+        if (!clip) state.SkipWithError("no applause in the cache");
+        benchmark::DoNotOptimize(clip);
+    }
+}
+
+/// What a warm start's audio costs: the background thread finds every sound's file good and reads
+/// none of them. Process CPU time, so the background thread's work is counted.
 void BM_WarmPreload(benchmark::State& state) {
     const std::string& folder = cacheFolder();
-    int rendered = 0;
+    int rendered = 0, read = 0;
     for (auto _ : state) {
         SoundLibrary lib(folder);
-        lib.preload(Synth::names(), {"music"});
+        lib.preload(Synth::names(), Synth::names());
         lib.waitForPreload();
         rendered += lib.counts().rendered;
+        read += lib.counts().read;
     }
     state.counters["rendered"] = rendered;
+    state.counters["read"] = read;
 }
 
 }  // namespace
@@ -140,6 +152,7 @@ BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMusicFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadApplauseFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmPreload)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

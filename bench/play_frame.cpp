@@ -405,7 +405,7 @@ BENCHMARK(BM_GameStartToFirstFrame)->Iterations(6)->UseManualTime()->Unit(benchm
 void BM_GameBinaryFrames(benchmark::State& state) {
     fs::path dir = tempDir("frames");
     constexpr int kBetween = 1 + 1 + 11 + 1 + 400;  // press, drag, hold, release, the rest of a throw
-    double cpuMs = 0, wallMs = 0, rss = 0;
+    double cpuMs = 0, wallMs = 0, rss = 0, firstRss = 0;
     int runs = 0;
     for (auto _ : state) {
         std::vector<Pipe> pipes;
@@ -423,15 +423,18 @@ void BM_GameBinaryFrames(benchmark::State& state) {
         state.SetIterationTime(wall / 1000.0 / kBetween);
         wallMs += wall / kBetween;
         cpuMs += double(r.cpuTicksAtPipe[1] - r.cpuTicksAtPipe[0]) * 1000.0 / double(sysconf(_SC_CLK_TCK)) / kBetween;
-        rss = std::max(rss, r.peakRssMiB);
+        // Run alone, the first game here may be the one that fills the caches.
+        double& peak = runs == 0 ? firstRss : rss;
+        peak = std::max(peak, r.peakRssMiB);
         ++runs;
     }
     fs::remove_all(dir);
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["wall_ms_capped"] = wallMs / runs;
-    state.counters["child_peak_rss_MiB"] = rss;
+    state.counters["first_run_peak_rss_MiB"] = firstRss;
+    state.counters["warm_peak_rss_MiB"] = rss;
 }
-BENCHMARK(BM_GameBinaryFrames)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameBinaryFrames)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,11 +26,13 @@
 #include "app/GameInfo.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Synth.h"
 #include "platform/content/Assets.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
@@ -177,6 +179,7 @@ BENCHMARK(BM_PreviewFrameStages)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The game as a windowed run has it: store, settings, the systems in their frame order, the loadout
 // of mode 1 and the play scene, drawn each frame into `window`.
 struct Play {
+    std::filesystem::path dir;  // its progress and settings, removed with it
     std::unique_ptr<ProgressStore> store;
     std::unique_ptr<World> world;
     RenderSystem* render = nullptr;
@@ -185,13 +188,16 @@ struct Play {
     ~Play() {
         world.reset();  // scene hooks may still write progress
         if (store) Store::install(nullptr);
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
 };
 
 std::unique_ptr<Play> startPlay(Window& window, const char* floorMaterial = nullptr) {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("mrt-bench-render-" + std::to_string(::getpid()));
     auto p = std::make_unique<Play>();
+    p->dir = std::filesystem::temp_directory_path() / ("mrt-bench-render-" + std::to_string(::getpid()));
+    const std::filesystem::path& dir = p->dir;
     p->window = &window;
     Settings::load(Assets::dir().string(), dir.string());
     p->store = std::make_unique<ProgressStore>(dir.string());
@@ -204,6 +210,8 @@ std::unique_ptr<Play> startPlay(Window& window, const char* floorMaterial = null
     w.ownSystem(std::make_unique<AnimationSystem>());
     AudioDeviceDesc audio;
     audio.silent = true;
+    // Silent, but with the game's sound cache (in the run's own cache folder), as a windowed game has.
+    Synth::setCacheDir(Paths::cacheDir() + "/sounds");
     w.ownSystem(std::make_unique<AudioSystem>(audio));
     p->render = w.ownSystem(std::make_unique<RenderSystem>(window));
     if (!p->render->ok()) return nullptr;
@@ -344,7 +352,7 @@ BENCHMARK(BM_PlayFrameStages)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_PlayFrameStages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
 // What each of the renderer's savings buys in the play scene (ring waiting, walls moving): frames
-// alternate, a few at a time, between every option on and one of them off, so all share the
+// alternate, a few at a time, between the defaults and each option switched, so all share the
 // machine's ups and downs.
 void BM_PlayOptions(benchmark::State& state) {
     Window* window = sharedWindow();
@@ -357,15 +365,15 @@ void BM_PlayOptions(benchmark::State& state) {
         RenderOptions options;
     };
     std::vector<Variant> variants = {{"all", {}}};
-    auto without = [&](const char* name, auto change) {
+    auto switched = [&](const char* name, auto change) {
         RenderOptions o;
         change(o);
         variants.push_back({name, o});
     };
-    without("no_cpu_stretch", [](RenderOptions& o) { o.cpuStretch = false; });
-    without("no_shadow_culling", [](RenderOptions& o) { o.shadowCulling = false; });
-    without("no_tiny_meshes", [](RenderOptions& o) { o.tinyMeshes = false; });
-    without("no_incremental", [](RenderOptions& o) { o.incremental = false; });
+    switched("no_cpu_stretch", [](RenderOptions& o) { o.cpuStretch = false; });
+    switched("with_shadow_culling", [](RenderOptions& o) { o.shadowCulling = true; });
+    switched("no_tiny_meshes", [](RenderOptions& o) { o.tinyMeshes = false; });
+    switched("no_incremental", [](RenderOptions& o) { o.incremental = false; });
     for (const Variant& v : variants) {
         r.setOptions(v.options);
         for (int i = 0; i < 10; ++i) playFrame(*play);
@@ -407,7 +415,7 @@ BENCHMARK(BM_PlayOptions)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 // a few seconds of throws, so its peak memory is that of a game under way; each child reports its
 // own peak memory as it ends.
 void startToFirstFrame(benchmark::State& state, const char* which) {
-    double sumInProcess = 0, maxRss = 0;
+    double sumInProcess = 0, maxRss = 0, firstWall = 0, firstRss = 0;
     int runs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -444,19 +452,26 @@ void startToFirstFrame(benchmark::State& state, const char* which) {
         if (got <= 0 || std::sscanf(buf, "%lf %lf", &inProcess, &rss) != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return state.SkipWithError("the child drew no frame (no GL context?)");
         state.SetIterationTime(wall / 1000.0);
+        // The first child fills the run's shader and sound caches; the figures are the warm ones.
+        if (runs++ == 0) {
+            firstWall = wall;
+            firstRss = rss;
+            continue;
+        }
         sumInProcess += inProcess;
         maxRss = std::max(maxRss, rss);
-        ++runs;
     }
-    state.counters["in_process_ms"] = runs ? sumInProcess / runs : 0;
-    state.counters["child_peak_rss_MiB"] = maxRss;
+    state.counters["first_run_ms"] = firstWall;
+    state.counters["first_run_peak_rss_MiB"] = firstRss;
+    state.counters["warm_in_process_ms"] = runs > 1 ? sumInProcess / (runs - 1) : 0;
+    state.counters["warm_peak_rss_MiB"] = maxRss;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) { startToFirstFrame(state, "preview"); }
 void BM_PlayStartToFirstFrame(benchmark::State& state) { startToFirstFrame(state, "play"); }
-// The first run fills Mesa's shader cache; the rest start warm.
-BENCHMARK(BM_StartToFirstFrame)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayStartToFirstFrame)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The first run fills the caches; the rest start warm.
+BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayStartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void reportFirstFrame(Clock::time_point t0) {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -502,10 +517,18 @@ int main(int argc, char** argv) {
     // Offscreen unless the caller asked for a display driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (const char* child = std::getenv("MRT_BENCH_FIRST_FRAME")) return firstFrameChild(child);
+    // Shader and sound caches of this run and its children stay in a folder of its own: the first
+    // start fills it, the later ones find it warm, and the user's caches are left alone.
+    std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("mrt-bench-render-cache-" + std::to_string(::getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    unsetenv("MESA_SHADER_CACHE_DIR");
     Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
     return 0;
 }

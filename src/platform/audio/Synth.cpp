@@ -93,9 +93,10 @@ std::shared_ptr<const AudioClip> make(std::string_view name) {
 std::shared_ptr<const AudioClip> clip(std::string_view name) { return library().sounds.clip(name); }
 
 void preload() {
-    // The play scene plays no music: on a warm start it stays in its file (7.4 MB less at start) and
-    // is read (about 7 ms) when a scene first plays it. Without a good file it is made here.
-    library().sounds.preload(preloadOrder(), {"music"});
+    // On a warm start every sound stays in its file until it is first played (11 MB less at start,
+    // and a scene holds only what it plays): an effect is read in well under a millisecond, the
+    // music in about 7 ms. Sounds without a good file are made here, ahead of their first play.
+    library().sounds.preload(preloadOrder(), preloadOrder());
 }
 
 void setCacheDir(std::string dir) {

@@ -66,13 +66,16 @@ struct RenderStats {
     int sceneWidth = 0, sceneHeight = 0;
 };
 
-/// Ways of saving work, all on by default; each can be turned off to see what it buys.
+/// Ways of saving work; each can be switched to see what it buys.
 struct RenderOptions {
     /// On software rasterisers, take the 3D view to the window through a CPU stretch and a copy
     /// rather than a textured draw over the whole window.
     bool cpuStretch = true;
-    /// Draw items (and floor cells) that no caster's shadow can reach without shadow lookups.
-    bool shadowCulling = true;
+    /// Draw items (and floor cells) that no caster's shadow can reach without shadow lookups. Off:
+    /// since only what changed is redrawn, the lookups it saves cost less than the programs it
+    /// adds (three in the play scene, each about 1.3 MB of driver memory and a compile); a play
+    /// frame took 9.7 CPU-ms with it and 8.9 without, on two cores.
+    bool shadowCulling = false;
     /// Draw things a few pixels across, and cast small shadows, with the meshes' tiny copies.
     bool tinyMeshes = true;
     /// Redraw only the parts of the 3D view (and of the shadow map) where something (or its
