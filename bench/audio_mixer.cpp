@@ -109,21 +109,13 @@ const std::string& cacheFolder() {
     return folder.path;
 }
 
-void BM_ReadMusicFromCache(benchmark::State& state) {
+/// A sound read from its cache file when a scene first plays it (on the game's thread): the music,
+/// and the largest effect.
+void BM_ReadFromCache(benchmark::State& state, const char* name) {
     ClipCache cache(cacheFolder(), programCacheKey(), Synth::names());
     for (auto _ : state) {
-        auto clip = cache.load("music");
-        if (!clip) state.SkipWithError("no music in the cache");
-        benchmark::DoNotOptimize(clip);
-    }
-}
-
-/// The largest effect, read when a scene first plays it (on the game's thread).
-void BM_ReadApplauseFromCache(benchmark::State& state) {
-    ClipCache cache(cacheFolder(), programCacheKey(), Synth::names());
-    for (auto _ : state) {
-        auto clip = cache.load("applause2");
-        if (!clip) state.SkipWithError("no applause in the cache");
+        auto clip = cache.load(name);
+        if (!clip) state.SkipWithError("the sound is not in the cache");
         benchmark::DoNotOptimize(clip);
     }
 }
@@ -151,8 +143,8 @@ BENCHMARK(BM_MixOneSecondLimiting)->Arg(16)->Arg(32)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMusicFromCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadApplauseFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadFromCache, music, "music")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadFromCache, applause2, "applause2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmPreload)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
