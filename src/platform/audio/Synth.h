@@ -14,8 +14,9 @@
 //
 // Start-up: preload() hands the whole set to a background thread and returns at once. A clip asked
 // for before that thread reached it is made on the asking thread (and only there); one the thread
-// is making is waited for, alone. Clips are 16-bit: the effects take 3.4 MB, the music 7.4 MB; with
-// a good cache file the music is not read at start but when first asked for (about 7 ms).
+// is making is waited for, alone. Clips are 16-bit: the effects take 3.4 MB, the music 7.4 MB. A clip
+// with a good cache file is not read at start but when first asked for (an effect in 0.3 ms or less,
+// the music in about 5 ms), so a scene holds only the sounds it plays.
 
 #include <memory>
 #include <string>
@@ -33,8 +34,8 @@ std::shared_ptr<const AudioClip> make(std::string_view name);
 /// a good copy) and kept for the run; thread-safe. nullptr for an unknown name.
 std::shared_ptr<const AudioClip> clip(std::string_view name);
 /// Starts making every clip on a background thread, the play scene's effects first and the music
-/// last (left in the cache folder when it holds a good copy), and returns at once. The thread stops
-/// between two clips when the process exits.
+/// last, and returns at once; clips the cache folder holds good copies of are left there until asked
+/// for. The thread stops between two clips when the process exits.
 void preload();
 
 /// Where made clips are kept between runs; "" = nowhere, every start makes them anew (the default).
