@@ -2,46 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace {
-struct GameRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
+#include "support/Scratch.h"
 
-GameRun runGame(const std::string& args, const std::string& script = "") {
-    static int counter = 0;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("mrt-binary-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
+namespace {
+CommandRun runGame(const std::string& args, const std::string& script = "") {
+    TempDir dir("mrt-binary");
     std::string cmd = "MRT_ASSETS='" MRT_TEST_DIR "/fixtures/assets' SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' " + args;
     if (!script.empty()) {
-        std::ofstream(dir / "run.script") << script;
-        cmd += " --headless --data-dir '" + dir.string() + "' --script '" + (dir / "run.script").string() + "'";
+        std::ofstream(dir.path() / "run.script") << script;
+        cmd += " --headless --data-dir '" + dir.str() + "' --script '" + (dir / "run.script") + "'";
     }
-    cmd += " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(dir);
-    return r;
+    return runCommand(cmd);
 }
 }  // namespace
 
 TEST(GameBinary, CommandLineExitCodes) {
     EXPECT_EQ(runGame("--help").exitCode, 0);
     EXPECT_EQ(runGame("--version").exitCode, 0);
-    GameRun bad = runGame("--no-such-flag");
+    CommandRun bad = runGame("--no-such-flag");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.output, "movira-ring-toss: unknown option \"--no-such-flag\" (see --help)\n");
 }
@@ -58,7 +39,7 @@ TEST(GameBinary, ScriptedRunsReportThroughTheirExitCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        GameRun r = runGame("--seed 1", c.script);
+        CommandRun r = runGame("--seed 1", c.script);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("never"), std::string::npos);

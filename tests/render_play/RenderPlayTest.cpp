@@ -8,13 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +31,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -57,23 +53,6 @@ const char* const kScript[] = {
     "wait 3",
     "expect ScoreManager.myscore == 1",
     "shot after",
-};
-
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        m_path = fs::temp_directory_path() / ("mrt-render-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 struct Picture {
@@ -164,9 +143,9 @@ struct Places {
     Box score, restart;              // Canvas/Score and the restart button
 };
 
-Places replay(const fs::path& dataDir) {
-    Places out;
-    Log::clear();
+/// The game run headless in this process as the binary runs in the window: mode 1, seed 1, same
+/// screen size.
+std::unique_ptr<App> headlessGame(const fs::path& dataDir) {
     Options o;
     o.headless = true;
     o.mode = 1;
@@ -174,7 +153,14 @@ Places replay(const fs::path& dataDir) {
     o.windowWidth = kWidth;
     o.windowHeight = kHeight;
     o.dataDir = dataDir.string();
-    App app(o);
+    return std::make_unique<App>(o);
+}
+
+Places replay(const fs::path& dataDir) {
+    Places out;
+    Log::clear();
+    auto game = headlessGame(dataDir);
+    App& app = *game;
     if (!app.start()) {
         out.why = "the game did not start headless: " + (Log::tail().empty() ? std::string("?") : Log::tail().back());
         return out;
@@ -220,12 +206,7 @@ Places replay(const fs::path& dataDir) {
     return out;
 }
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-GameRun drawThrow(const TempDir& dir) {
+CommandRun drawThrow(const TempDir& dir) {
     std::ofstream script(dir.path() / "throw.script");
     for (const char* cmd : kScript) {
         std::string s(cmd);
@@ -239,15 +220,8 @@ GameRun drawThrow(const TempDir& dir) {
     std::string cmd = "env -u MESA_SHADER_CACHE_DIR " + driver + "SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" +
                       (dir.path() / "cache").string() + "' '" MRT_GAME_BINARY "' --seed 1 --mode 1 --window " +
                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --data-dir '" +
-                      (dir.path() / "data").string() + "' --script '" + (dir.path() / "throw.script").string() + "' 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+                      (dir.path() / "data").string() + "' --script '" + (dir.path() / "throw.script").string() + "'";
+    return runCommand(cmd);
 }
 
 std::string describe(const Box& b) {
@@ -259,16 +233,10 @@ std::string describe(const Box& b) {
 // The HUD's round button starts the scene over in the middle of a throw (the ring is back on its
 // pad at once), and the tap on it counts no throw of its own.
 TEST(RenderPlay, TheHudRestartButtonStartsOverWithoutThrowing) {
-    TempDir dir;
+    TempDir dir("mrt-render-play");
     Log::clear();
-    Options o;
-    o.headless = true;
-    o.mode = 1;
-    o.seed = 1;
-    o.windowWidth = kWidth;
-    o.windowHeight = kHeight;
-    o.dataDir = dir.path().string();
-    App app(o);
+    auto game = headlessGame(dir.path());
+    App& app = *game;
     ASSERT_TRUE(app.start());
     std::ostringstream log;
     auto console = app.console(log, log);
@@ -294,8 +262,8 @@ TEST(RenderPlay, TheHudRestartButtonStartsOverWithoutThrowing) {
 }
 
 TEST(RenderPlay, AScoringThrowIsDrawnFromPadToRackAndTheScoreChanges) {
-    TempDir dir;
-    GameRun run = drawThrow(dir);
+    TempDir dir("mrt-render-play");
+    CommandRun run = drawThrow(dir);
     if (run.exitCode != 0 && (run.output.find("cannot open a window") != std::string::npos ||
                               run.output.find("no renderer") != std::string::npos)) {
         GTEST_SKIP() << "GL cannot start here: " << run.output;

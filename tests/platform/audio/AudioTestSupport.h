@@ -1,8 +1,6 @@
 #pragma once
 // Small clips and a mixing helper shared by the audio tests.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
+#include "support/Scratch.h"
 
 /// The level a clip actually holds for `level`, after rounding to a 16-bit step.
 inline float stored(float level) { return toLevel(toSample(level)); }
@@ -56,18 +55,3 @@ inline float peakOf(const std::vector<float>& v) {
     return p;
 }
 
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mrt-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& leaf) const { return (path / leaf).string(); }
-};

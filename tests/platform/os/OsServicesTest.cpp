@@ -15,22 +15,11 @@
 #include "platform/core/Log.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/Paths.h"
+#include "support/Scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "mrt-os-test-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream all;
@@ -112,26 +101,26 @@ TEST_F(OpenUrlTest, OpensOnlyHttpAddressesWithoutSpacesOrControlCharacters) {
 TEST_F(OpenUrlTest, StartsXdgOpenWithTheAddressAsOneArgumentAndNoShell) {
     OsServices::setUrlHook({});
     TempDir bin;
-    fs::path out = bin.path / "args.txt";
-    fs::path script = bin.path / "xdg-open";
+    fs::path out = bin.path() / "args.txt";
+    fs::path script = bin.path() / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > \"$MRT_TEST_OUT.part\"\n"
                              "/bin/mv \"$MRT_TEST_OUT.part\" \"$MRT_TEST_OUT\"\n";
     fs::permissions(script, fs::perms::owner_all);
-    EnvVar path("PATH", bin.path.c_str());
+    EnvVar path("PATH", bin.path().c_str());
     EnvVar target("MRT_TEST_OUT", out.c_str());
 
-    const std::string url = "https://movira.example/share?a=1&b=$(touch${IFS}" + (bin.path / "pwned").string() + ");c";
+    const std::string url = "https://movira.example/share?a=1&b=$(touch${IFS}" + (bin.path() / "pwned").string() + ");c";
     ASSERT_TRUE(OsServices::openUrl(url));
     // Waits for the detached helper to write what it was given; not a measure of speed.
     for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readFile(out), "1\n" + url);
-    EXPECT_FALSE(fs::exists(bin.path / "pwned"));
+    EXPECT_FALSE(fs::exists(bin.path() / "pwned"));
 }
 
 TEST_F(OpenUrlTest, MissingXdgOpenIsReportedNotFatal) {
     OsServices::setUrlHook({});
     TempDir empty;
-    EnvVar path("PATH", empty.path.c_str());
+    EnvVar path("PATH", empty.path().c_str());
     EXPECT_FALSE(OsServices::openUrl("https://movira.example/ringtoss"));
     EXPECT_TRUE(Log::contains("os: openUrl: could not start xdg-open"));
 }
@@ -177,19 +166,19 @@ TEST(DeviceId, IsAStableAppSpecificHashThatNeverShowsTheMachineId) {
     Log::setEcho(false);
     TempDir tmp;
     const std::string raw = "0123456789abcdef0123456789abcdef";
-    std::ofstream(tmp.path / "machine-id") << raw << "\n";
-    std::ofstream(tmp.path / "other-id") << "fedcba9876543210fedcba9876543210\n";
-    const std::string missing = (tmp.path / "missing").string();
-    const std::string data = (tmp.path / "data").string();
+    std::ofstream(tmp.path() / "machine-id") << raw << "\n";
+    std::ofstream(tmp.path() / "other-id") << "fedcba9876543210fedcba9876543210\n";
+    const std::string missing = (tmp.path() / "missing").string();
+    const std::string data = (tmp.path() / "data").string();
 
-    std::string id = OsServices::deviceIdFrom({missing, (tmp.path / "machine-id").string()}, data);
+    std::string id = OsServices::deviceIdFrom({missing, (tmp.path() / "machine-id").string()}, data);
     EXPECT_EQ(id, OsServices::sha256Hex("movira-ring-toss:" + raw));
-    EXPECT_EQ(id, OsServices::deviceIdFrom({(tmp.path / "machine-id").string()}, data));
-    EXPECT_NE(id, OsServices::deviceIdFrom({(tmp.path / "other-id").string()}, data));
+    EXPECT_EQ(id, OsServices::deviceIdFrom({(tmp.path() / "machine-id").string()}, data));
+    EXPECT_NE(id, OsServices::deviceIdFrom({(tmp.path() / "other-id").string()}, data));
     EXPECT_EQ(id.find(raw), std::string::npos);
     EXPECT_NE(id, OsServices::sha256Hex(raw));
 
-    EnvVar dataHome("XDG_DATA_HOME", (tmp.path / "xdg").c_str());  // where a machine without an id keeps one
+    EnvVar dataHome("XDG_DATA_HOME", (tmp.path() / "xdg").c_str());  // where a machine without an id keeps one
     std::string real = OsServices::deviceId();
     EXPECT_EQ(real.size(), 64u);
     EXPECT_EQ(real.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -207,21 +196,21 @@ TEST(DeviceId, IsAStableAppSpecificHashThatNeverShowsTheMachineId) {
 TEST(DeviceId, WithoutAMachineIdUsesARandomIdKeptInTheDataFolder) {
     Log::setEcho(false);
     TempDir tmp;
-    const std::string missing = (tmp.path / "missing").string();
-    const std::string data = (tmp.path / "data").string();
-    std::ofstream(tmp.path / "uninitialized") << "uninitialized\n";
+    const std::string missing = (tmp.path() / "missing").string();
+    const std::string data = (tmp.path() / "data").string();
+    std::ofstream(tmp.path() / "uninitialized") << "uninitialized\n";
 
-    std::string id = OsServices::deviceIdFrom({missing, (tmp.path / "uninitialized").string()}, data);
+    std::string id = OsServices::deviceIdFrom({missing, (tmp.path() / "uninitialized").string()}, data);
     EXPECT_EQ(id.size(), 64u);
-    std::string kept = readFile(tmp.path / "data" / "device-id");
+    std::string kept = readFile(tmp.path() / "data" / "device-id");
     EXPECT_EQ(kept.size(), 33u);
     EXPECT_EQ(id, OsServices::sha256Hex("movira-ring-toss:" + kept.substr(0, 32)));
     EXPECT_EQ(id, OsServices::deviceIdFrom({missing}, data));
-    EXPECT_NE(id, OsServices::deviceIdFrom({missing}, (tmp.path / "elsewhere").string()));
+    EXPECT_NE(id, OsServices::deviceIdFrom({missing}, (tmp.path() / "elsewhere").string()));
 
     // A data folder that cannot exist still gives one id for the whole run.
-    std::ofstream(tmp.path / "blocker") << "a file";
-    const std::string blocked = (tmp.path / "blocker" / "data").string();
+    std::ofstream(tmp.path() / "blocker") << "a file";
+    const std::string blocked = (tmp.path() / "blocker" / "data").string();
     std::string unsaved = OsServices::deviceIdFrom({missing}, blocked);
     EXPECT_EQ(unsaved, OsServices::deviceIdFrom({missing}, blocked));
     EXPECT_TRUE(Log::contains("the device id cannot be kept"));

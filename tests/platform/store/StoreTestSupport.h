@@ -17,32 +17,12 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/Scratch.h"
 
 namespace storetest {
 namespace fs = std::filesystem;
 
-/// A fresh folder under the temp dir, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "mrt-store-test-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
-        m_path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // A test may have left a folder read-only; make it removable again.
-        for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-    std::string str() const { return m_path.string(); }
-
-private:
-    fs::path m_path;
-};
+using ::TempDir;
 
 inline std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
