@@ -42,6 +42,7 @@
 #include <stb/stb_image.h>
 
 #include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/core/Camera.h"
@@ -58,12 +59,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -179,9 +174,7 @@ void BM_PlayFrame(benchmark::State& state) {
         state.counters["p50_ms"] = times[times.size() / 2];
         state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    state.counters["peak_rss_MiB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MiB"] = peakRssMiB();
     const RenderStats& rs = windowed().render->renderer()->stats();
     state.counters["draw_calls"] = rs.drawCalls;
     state.counters["items"] = rs.itemsDrawn;
@@ -345,7 +338,7 @@ ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::
         r.why = "the game's script failed (exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
         return r;
     }
-    r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    r.cpuSeconds = cpuSecondsOf(ru);
     r.peakRssMiB = double(ru.ru_maxrss) / 1024.0;
     r.ok = true;
     return r;
@@ -441,22 +434,16 @@ BENCHMARK(BM_GameBinaryFrames)->Iterations(3)->UseManualTime()->Unit(benchmark::
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The games started here keep their shader and sound caches in a folder of their own: the first
-    // start fills it (the cold figure), the later ones find it warm, and the user's caches stay as
-    // they were.
-    fs::path cache = tempDir("cache");
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    unsetenv("MESA_SHADER_CACHE_DIR");
+    OwnCacheFolder cache("mrt-bench-play-cache");
     Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
     if (g_game) {
         g_game->app.reset();
+        std::error_code ec;
         fs::remove_all(g_game->data, ec);
     }
-    fs::remove_all(cache, ec);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "app/GameInfo.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -52,31 +53,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
-double peakRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-// The high-water mark of this process's own memory. (A spawned child's ru_maxrss starts from its
-// parent's, so children report this instead.)
-double ownPeakRssMiB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return peakRssMiB();
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb > 0 ? kb / 1024.0 : peakRssMiB();
-}
 
 std::unique_ptr<Window> openWindow() {
     WindowDesc d;
@@ -517,18 +493,11 @@ int main(int argc, char** argv) {
     // Offscreen unless the caller asked for a display driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (const char* child = std::getenv("MRT_BENCH_FIRST_FRAME")) return firstFrameChild(child);
-    // Shader and sound caches of this run and its children stay in a folder of its own: the first
-    // start fills it, the later ones find it warm, and the user's caches are left alone.
-    std::filesystem::path cache =
-        std::filesystem::temp_directory_path() / ("mrt-bench-render-cache-" + std::to_string(::getpid()));
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    unsetenv("MESA_SHADER_CACHE_DIR");
+    OwnCacheFolder cache("mrt-bench-render-cache");
     Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(cache, ec);
     return 0;
 }

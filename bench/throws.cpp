@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "platform/core/Camera.h"
@@ -31,13 +32,13 @@ using Clock = std::chrono::steady_clock;
 /// The game as the binary runs it headless, in the play scene of `mode`.
 std::unique_ptr<App> startPlay(int mode) {
     Log::setEcho(false);
-    static std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mrt-bench-throws-" + std::to_string(::getpid()));
+    static const ScratchFolder dir("mrt-bench-throws");
     Options o;
     o.headless = true;
     o.scene = "SwipeTest";
     o.mode = mode;
     o.seed = 5;
-    o.dataDir = dir.string();
+    o.dataDir = dir.path().string();
     auto app = std::make_unique<App>(o);
     if (!app->start()) return nullptr;
     for (int i = 0; i < 10; ++i) app->frame();

@@ -1,0 +1,76 @@
+#pragma once
+// What the benchmark programs read off the process (CPU time, peak memory) and the folders they
+// keep their games' files in.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+/// User and system CPU seconds in `u`.
+inline double cpuSecondsOf(const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+/// CPU seconds of this process so far, every thread's (the rasteriser's too).
+inline double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return cpuSecondsOf(u);
+}
+
+/// The process's peak resident memory as the system counts it for getrusage.
+inline double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+/// The high-water mark of this process's own memory. (A spawned child's ru_maxrss starts from its
+/// parent's, so children report this instead.)
+inline double ownPeakRssMiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return peakRssMiB();
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb > 0 ? kb / 1024.0 : peakRssMiB();
+}
+
+/// A folder of this process under the system's temporary folder, removed with everything in it
+/// when this goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name)
+        : m_path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {}
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// While it lives, this process and the games it starts keep their shader and sound caches in a
+/// folder of their own: the first start fills it (the cold figure), the later ones find it warm,
+/// and the user's caches are left as they were.
+class OwnCacheFolder {
+public:
+    explicit OwnCacheFolder(const std::string& name) : m_folder(name) {
+        setenv("XDG_CACHE_HOME", m_folder.path().c_str(), 1);
+        unsetenv("MESA_SHADER_CACHE_DIR");
+    }
+
+private:
+    ScratchFolder m_folder;
+};
