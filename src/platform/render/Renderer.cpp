@@ -1146,19 +1146,23 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         gl.Enable(GL_CULL_FACE);
         gl.CullFace(GL_BACK);
         gl.FrontFace(GL_CW);  // the view matrix mirrors the left-handed world (see Mat4::view)
+        // One item with its material's program; false when that program does not build.
+        auto draw = [&](const DrawRef& d) {
+            MeshProgram* p = im.drawProgram(MaterialKind(d.kind), d.shadowed);
+            if (!p) return false;
+            im.bindProgram(*p, fu);
+            im.drawItem(d, *p);
+            ++m_stats.drawCalls;
+            m_stats.triangles += d.mesh->count / 3;
+            return true;
+        };
         for (const DrawRef& d : im.opaque) {
             if (!whole && !sphereVisible(cull, d.centre, d.radius)) continue;
             if (d.mesh->gridCells > 0) {
                 m_stats.triangles += im.drawGrid(d, fu, cull, shadows, !m_options.shadowCulling, m_stats.drawCalls);
                 continue;
             }
-            MeshProgram* p = im.drawProgram(MaterialKind(d.kind), d.shadowed);
-            if (!p) continue;
-            im.bindProgram(*p, fu);
-            im.drawItem(d, *p);
-            ++m_stats.drawCalls;
-            m_stats.triangles += d.mesh->count / 3;
-            m_stats.shadowedItems += d.shadowed ? 1 : 0;
+            if (draw(d)) m_stats.shadowedItems += d.shadowed ? 1 : 0;
         }
         stage(RenderStage::Opaque);
         // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
@@ -1178,15 +1182,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         // Glass and faded items: one pass, back to front, blended over what is behind.
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const DrawRef& d : im.transparent) {
-            if (!whole && !sphereVisible(cull, d.centre, d.radius)) continue;
-            MeshProgram* p = im.drawProgram(MaterialKind(d.kind), d.shadowed);
-            if (!p) continue;
-            im.bindProgram(*p, fu);
-            im.drawItem(d, *p);
-            ++m_stats.drawCalls;
-            m_stats.triangles += d.mesh->count / 3;
-        }
+        for (const DrawRef& d : im.transparent)
+            if (whole || sphereVisible(cull, d.centre, d.radius)) draw(d);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
         stage(RenderStage::Transparent);
