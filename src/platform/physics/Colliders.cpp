@@ -5,26 +5,11 @@
 #include <cstring>
 
 #include "platform/content/Registry.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace {
-
-/// Word by word: it runs for every collider at every step.
-struct KeyHash {
-    uint64_t h = 1469598103934665603ull;
-    KeyHash& word(uint32_t w) {
-        h = (h ^ w) * 1099511628211ull;
-        return *this;
-    }
-    KeyHash& add(float v) {
-        uint32_t w;
-        std::memcpy(&w, &v, sizeof w);
-        return word(w);
-    }
-    KeyHash& add(int v) { return word(uint32_t(v)); }
-    KeyHash& add(Vec3 v) { return add(v.x).add(v.y).add(v.z); }
-};
 
 float largest(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
 float largest(Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
@@ -61,10 +46,10 @@ void Collider::onDeactivate() {
 ShapeDesc BoxCollider::shape(Vec3 s) const {
     return ShapeDesc::box(absolute(scale(size, s)) * 0.5f).at(scale(center, s));
 }
-uint64_t BoxCollider::shapeKey() const { return KeyHash().add(center).add(size).h; }
+uint64_t BoxCollider::shapeKey() const { return Fnv1a().add(center).add(size).h; }
 
 ShapeDesc SphereCollider::shape(Vec3 s) const { return ShapeDesc::sphere(radius * largest(s)).at(scale(center, s)); }
-uint64_t SphereCollider::shapeKey() const { return KeyHash().add(center).add(radius).h; }
+uint64_t SphereCollider::shapeKey() const { return Fnv1a().add(center).add(radius).h; }
 
 ShapeDesc CapsuleCollider::shape(Vec3 s) const {
     Axis a = axisOf(direction, *this);
@@ -72,7 +57,7 @@ ShapeDesc CapsuleCollider::shape(Vec3 s) const {
     axisScale(a, s, along, across);
     return ShapeDesc::capsule(radius * across, height * along, a).at(scale(center, s));
 }
-uint64_t CapsuleCollider::shapeKey() const { return KeyHash().add(center).add(radius).add(height).add(direction).h; }
+uint64_t CapsuleCollider::shapeKey() const { return Fnv1a().add(center).add(radius).add(height).add(direction).h; }
 
 ShapeDesc CylinderCollider::shape(Vec3 s) const {
     Axis a = axisOf(direction, *this);
@@ -80,7 +65,7 @@ ShapeDesc CylinderCollider::shape(Vec3 s) const {
     axisScale(a, s, along, across);
     return ShapeDesc::cylinder(radius * across, height * along, a).at(scale(center, s));
 }
-uint64_t CylinderCollider::shapeKey() const { return KeyHash().add(center).add(radius).add(height).add(direction).h; }
+uint64_t CylinderCollider::shapeKey() const { return Fnv1a().add(center).add(radius).add(height).add(direction).h; }
 
 ShapeDesc HullCollider::shape(Vec3 s) const {
     std::vector<Vec3> pts;
@@ -92,7 +77,7 @@ uint64_t HullCollider::shapeKey() const {
     if (m_keyed && m_keyedPoints.size() == points.size() &&
         (points.empty() || std::memcmp(points.data(), m_keyedPoints.data(), points.size() * sizeof(Vec3)) == 0))
         return m_key;
-    KeyHash k;
+    Fnv1a k;
     for (Vec3 p : points) k.add(p);
     m_keyedPoints = points;
     m_key = k.h;
@@ -104,7 +89,7 @@ ShapeDesc TorusCollider::shape(Vec3 s) const {
     return ShapeDesc::torus(majorRadius * largest(s.x, s.z), tubeRadius * largest(s), segments).at(scale(center, s));
 }
 uint64_t TorusCollider::shapeKey() const {
-    return KeyHash().add(center).add(majorRadius).add(tubeRadius).add(segments).h;
+    return Fnv1a().add(center).add(majorRadius).add(tubeRadius).add(segments).h;
 }
 
 REGISTER_COMPONENT(Collider, field("isTrigger", &Collider::isTrigger), field("friction", &Collider::friction),

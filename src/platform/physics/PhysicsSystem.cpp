@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Colliders.h"
@@ -21,13 +21,6 @@ constexpr float kSweepDegrees = 60.0f;
 enum PointerKind { kDown, kDrag, kUp };
 
 uint64_t userOf(uint32_t slot, uint32_t generation) { return (uint64_t(slot) << 32) | generation; }
-
-uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
-uint64_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 bool samePose(const Pose& a, const Pose& b) {
     return (a.position - b.position).sqrLength() < 1e-10f && std::abs(dot(a.rotation, b.rotation)) > 1 - 1e-7f;
@@ -237,9 +230,9 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     if (body && !m_physics.valid(body->id)) syncBody(*body, true);
 
     Vec3 s = o.lossyScale();
-    uint64_t key = c.shapeKey();
-    key = mix(mix(mix(key, bits(s.x)), bits(s.y)), bits(s.z));
-    key = mix(mix(key, c.isTrigger), owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
+    Fnv1a keyed{c.shapeKey()};
+    keyed.add(s).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
+    uint64_t key = keyed.h;
 
     Pose pose{o.position(), o.rotation()};
     if (body) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/Window.h"
@@ -81,31 +82,6 @@ bool touch(const PixelRect& a, const PixelRect& b) { return a.x0 <= b.x1 && b.x0
 struct ItemTrace {
     uint64_t state;
     PixelRect rect;
-};
-
-// FNV-1a, fed field by field (never padding).
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void add(const Mat4& m) { bytes(m.data(), sizeof(float) * 16); }
-    void add(Vec3 v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-    void add(Color c) {
-        add(c.r);
-        add(c.g);
-        add(c.b);
-        add(c.a);
-    }
 };
 
 // The rectangles to redraw, into `dirty`: wherever an item was last frame and is no more, or is
@@ -757,7 +733,7 @@ struct Renderer::Impl {
             const std::pair<Vec3, Vec3>& box = worldBoxes[k];
             if (box.first.x > box.second.x) continue;  // nothing drawn
             const MaterialDesc* mat = Materials::get(it.material);
-            Hasher h;
+            Fnv1a h;
             h.add(it.mesh);
             h.add(Meshes::revision(it.mesh));
             h.add(it.material);
@@ -1012,12 +988,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
         fu.shadowOffset = texelWorld * 1.5f;
         // The shadow map too is redrawn only where a caster moved, came or went (or whole, when
         // the light's box changed).
-        Hasher box;
+        Fnv1a box;
         box.add(lightVP);
         im.shadowTraces.clear();
         im.casterRects.clear();
         for (const DrawRef& d : im.casters) {
-            Hasher h;
+            Fnv1a h;
             h.add(d.mesh);
             h.add(d.mesh->revision);
             h.add(d.item->model);
@@ -1077,7 +1053,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     stage(RenderStage::Shadow);
     // What to draw: the whole view, or only where something changed since the last frame.
     bool incremental = offscreen && m_options.incremental;
-    Hasher view;
+    Fnv1a view;
     view.add(cam.view);
     view.add(cam.position);
     for (float f : {cam.fovY, cam.nearClip, cam.farClip, cam.fogStart, cam.fogEnd, light.intensity, light.shadowDistance}) view.add(f);

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,6 @@ constexpr const char* kExtension = ".pcm";
 constexpr uint64_t kMaxFrames = uint64_t(kAudioRate) * 600;
 // A temporary file this old belongs to no write still going on: a run that died mid-write left it.
 constexpr auto kAbandoned = std::chrono::minutes(10);
-
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull, kFnvPrime = 0x100000001b3ull;
-
-uint64_t fnvBytes(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
-}
 
 void put32(unsigned char* at, uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -129,10 +122,8 @@ uint64_t programCacheKey() {
     static const uint64_t key = [] {
         const std::vector<uint8_t> id = programBuildId();
         if (id.empty()) return uint64_t(0);
-        uint64_t h = fnvBytes(kFnvOffset, kMagic, sizeof kMagic);
         const uint32_t version = kClipCacheVersion;
-        h = fnvBytes(h, &version, sizeof version);
-        h = fnvBytes(h, id.data(), id.size());
+        uint64_t h = Fnv1a().bytes(kMagic, sizeof kMagic).bytes(&version, sizeof version).bytes(id.data(), id.size()).h;
         return h ? h : 1;
     }();
     return key;
@@ -140,10 +131,10 @@ uint64_t programCacheKey() {
 
 uint64_t clipChecksum(const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = kFnvOffset;
+    Fnv1a h;
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) h = (h ^ get64(p + i)) * kFnvPrime;
-    return fnvBytes(h, p + i, bytes - i);
+    for (; i + 8 <= bytes; i += 8) h.word(get64(p + i));
+    return h.bytes(p + i, bytes - i).h;
 }
 
 ClipCache::ClipCache(std::string folder, uint64_t programKey, std::vector<std::string> knownNames)
@@ -155,8 +146,7 @@ ClipCache::ClipCache(std::string folder, uint64_t programKey, std::vector<std::s
 std::string ClipCache::pathOf(std::string_view name) const { return m_folder + "/" + std::string(name) + kExtension; }
 
 uint64_t ClipCache::keyOf(std::string_view name) const {
-    uint64_t h = fnvBytes(kFnvOffset, &m_programKey, sizeof m_programKey);
-    h = fnvBytes(h, name.data(), name.size());
+    uint64_t h = Fnv1a().bytes(&m_programKey, sizeof m_programKey).bytes(name.data(), name.size()).h;
     return h ? h : 1;
 }
 
