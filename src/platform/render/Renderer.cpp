@@ -84,6 +84,16 @@ struct ItemTrace {
     PixelRect rect;
 };
 
+// Traces in the order diffTraces() walks them.
+void sortTraces(std::vector<ItemTrace>& traces) {
+    std::sort(traces.begin(), traces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
+}
+
+// The eight corners of the box [lo, hi] under `model`.
+void boxCorners(const Mat4& model, Vec3 lo, Vec3 hi, Vec3 out[8]) {
+    for (int i = 0; i < 8; ++i) out[i] = model.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+}
+
 // The rectangles to redraw, into `dirty`: wherever an item was last frame and is no more, or is
 // now and was not (both lists sorted by state). False when that is most of the w x h pixels (it is
 // then cheaper to draw them all).
@@ -619,8 +629,9 @@ struct Renderer::Impl {
     // Light-space bounds of a model-space box under `model`.
     LightBox lightBox(const Mat4& model, Vec3 lo, Vec3 hi) const {
         LightBox b{1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
-        for (int i = 0; i < 8; ++i) {
-            Vec3 p = model.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        Vec3 corners[8];
+        boxCorners(model, lo, hi, corners);
+        for (Vec3 p : corners) {
             float u = dot(p, lightU), v = dot(p, lightV), t = dot(p, lightT);
             b = {std::min(b.u0, u), std::max(b.u1, u), std::min(b.v0, v), std::max(b.v1, v), std::min(b.t0, t), std::max(b.t1, t)};
         }
@@ -719,9 +730,9 @@ struct Renderer::Impl {
                 continue;
             }
             Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-            for (int i = 0; i < 8; ++i) {
-                Vec3 p = it.model.transformPoint({i & 1 ? g->boundsMax.x : g->boundsMin.x, i & 2 ? g->boundsMax.y : g->boundsMin.y,
-                                                  i & 4 ? g->boundsMax.z : g->boundsMin.z});
+            Vec3 corners[8];
+            boxCorners(it.model, g->boundsMin, g->boundsMax, corners);
+            for (Vec3 p : corners) {
                 lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
                 hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
             }
@@ -766,7 +777,7 @@ struct Renderer::Impl {
             }
             traces.push_back({h.h, r});
         }
-        std::sort(traces.begin(), traces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
+        sortTraces(traces);
     }
 
     // Fits the light's orthographic box around the shadow casters within the visible region.
@@ -998,15 +1009,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
             h.add(d.mesh->revision);
             h.add(d.item->model);
             Vec3 pts[8];
-            for (int i = 0; i < 8; ++i)
-                pts[i] = d.item->model.transformPoint({i & 1 ? d.mesh->boundsMax.x : d.mesh->boundsMin.x,
-                                                       i & 2 ? d.mesh->boundsMax.y : d.mesh->boundsMin.y,
-                                                       i & 4 ? d.mesh->boundsMax.z : d.mesh->boundsMin.z});
+            boxCorners(d.item->model, d.mesh->boundsMin, d.mesh->boundsMax, pts);
             PixelRect r = Impl::coverage(lightVP, pts, 8, kShadowSize, kShadowSize);
             im.casterRects.push_back(r);
             im.shadowTraces.push_back({h.h, r});
         }
-        std::sort(im.shadowTraces.begin(), im.shadowTraces.end(), [](const ItemTrace& a, const ItemTrace& b) { return a.state < b.state; });
+        sortTraces(im.shadowTraces);
         bool wholeMap = !m_options.incremental || !im.shadowValid || box.h != im.shadowBoxKey ||
                         !diffTraces(im.shadowTraces, im.lastShadowTraces, kShadowSize, kShadowSize, im.shadowDirty);
         std::swap(im.shadowTraces, im.lastShadowTraces);
