@@ -69,7 +69,6 @@ void describe(const Object& o, std::string& out) {
     }
     for (const Object* child : o.children()) describe(*child, out);
 }
-}  // namespace
 
 /// Every object path, transform, active flag and registered field value of the world, in order.
 std::string describeWorld(const World& w) {
@@ -77,6 +76,7 @@ std::string describeWorld(const World& w) {
     for (const Object* r : w.roots()) describe(*r, out);
     return out;
 }
+}  // namespace
 
 class SceneFiles : public WorldTest {};
 
