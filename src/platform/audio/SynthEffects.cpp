@@ -21,7 +21,7 @@ struct Mode {
 void ring(Canvas& c, int start, std::initializer_list<Mode> modes, float pan, float attack, float beat = 0) {
     float gl, gr;
     panGains(pan, gl, gr);
-    const float attackFrames = std::max(1.0f, attack * kAudioRate);
+    const float attackFrames = std::max(1.0f, attack * static_cast<float>(kAudioRate));
     for (const Mode& m : modes) {
         int length = std::min(c.frames - start, frameOf(m.decay * 1.1f));
         for (int twin = 0; twin < (beat > 0 ? 2 : 1); ++twin) {

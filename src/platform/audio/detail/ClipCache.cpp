@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "SynthHash.h"
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
@@ -70,7 +71,7 @@ struct Fd {
 }  // namespace
 
 #if !defined(MRT_BUILD_TYPE) || !defined(MRT_SYNTH_HASH)
-#error "the build passes MRT_BUILD_TYPE and MRT_SYNTH_HASH for the sound cache's key"
+#error "the build passes MRT_BUILD_TYPE and generates SynthHash.h for the sound cache's key"
 #endif
 
 uint64_t programCacheKey() {
