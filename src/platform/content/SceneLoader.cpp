@@ -54,7 +54,7 @@ public:
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) fail("", "expected an \"objects\" list");
         if (auto p = doc.find("prototypes"); p != doc.end()) {
-            if (!p->is_object()) fail("prototypes", "expected an object {\"name\": {object}, ...}, got " + shown(*p));
+            expect(p->is_object(), "prototypes", "expected an object {\"name\": {object}, ...}", *p);
             m_prototypeDefs = &*p;
             // Every definition is checked, used or not, so a fault shows before someone places a copy.
             for (auto& [key, def] : p->items()) prototype(key, "prototypes");
@@ -78,6 +78,11 @@ private:
         throw LoadError{"scene: " + m_file + ": " + (where.empty() ? "" : where + ": ") + what};
     }
 
+    /// Refuses `v` at `where` unless `ok`: "<what>, got <v>".
+    void expect(bool ok, const std::string& where, const std::string& what, const json& v) {
+        if (!ok) fail(where, what + ", got " + shown(v));
+    }
+
     static std::string shown(const json& v) {
         std::string s = v.dump();
         return s.size() > 40 ? s.substr(0, 37) + "..." : s;
@@ -86,17 +91,17 @@ private:
     Vec3 vec3(const json& v, const std::string& where) {
         std::string err;
         Vec3 out;
-        if (!ValueParse::vec3(v, out, err)) fail(where, err + ", got " + shown(v));
+        expect(ValueParse::vec3(v, out, err), where, err, v);
         return out;
     }
 
     Object* buildObject(const json& o, Object* parent, const std::string& parentPath) {
-        if (!o.is_object()) fail(parentPath, "expected an object, got " + shown(o));
+        expect(o.is_object(), parentPath, "expected an object", o);
         auto nameIt = o.find("name");
         bool named = nameIt != o.end() && nameIt->is_string() && !nameIt->get<std::string>().empty();
         auto protoIt = o.find("prototype");
         if (protoIt == o.end()) {
-            if (!named) fail(parentPath.empty() ? "objects" : parentPath, "every object needs a \"name\" string");
+            if (!named) fail(placeOf(parentPath), "every object needs a \"name\" string");
             std::string name = nameIt->get<std::string>();
             std::string path = childPath(parentPath, name);
             Object* obj = m_world.createStaged(name, parent);
@@ -104,9 +109,9 @@ private:
             fill(o, *obj, path);
             return obj;
         }
-        if (nameIt != o.end() && !named) fail(parentPath.empty() ? "objects" : parentPath, "\"name\" must be a non-empty string");
-        std::string shownPath = named ? childPath(parentPath, nameIt->get<std::string>()) : (parentPath.empty() ? "objects" : parentPath);
-        if (!protoIt->is_string()) fail(shownPath + ".prototype", "expected a prototype name, got " + shown(*protoIt));
+        if (nameIt != o.end() && !named) fail(placeOf(parentPath), "\"name\" must be a non-empty string");
+        std::string shownPath = named ? childPath(parentPath, nameIt->get<std::string>()) : placeOf(parentPath);
+        expect(protoIt->is_string(), shownPath + ".prototype", "expected a prototype name", *protoIt);
         const Prototype& proto = prototype(protoIt->get<std::string>(), shownPath);
         std::string name = named ? nameIt->get<std::string>() : proto.root->name;
         std::string path = childPath(parentPath, name);
@@ -115,6 +120,9 @@ private:
         fill(o, *obj, path);
         return obj;
     }
+
+    /// Where an object without a usable name is reported: its parent, or the top-level list.
+    static std::string placeOf(const std::string& parentPath) { return parentPath.empty() ? "objects" : parentPath; }
 
     std::string childPath(const std::string& parentPath, const std::string& name) {
         if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
@@ -132,21 +140,21 @@ private:
                 fail(path, "\"set\" overrides the fields of a prototype's copy; this object names no \"prototype\"");
             }
             if (key == "tag") {
-                if (!value.is_string()) fail(path + ".tag", "expected a string, got " + shown(value));
+                expect(value.is_string(), path + ".tag", "expected a string", value);
                 obj.tag = value.get<std::string>();
             } else if (key == "layer") {
                 if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
                     fail(path + ".layer", "expected a whole number 0 to 31, got " + shown(value));
                 obj.layer = value.get<int>();
             } else if (key == "active") {
-                if (!value.is_boolean()) fail(path + ".active", "expected true or false, got " + shown(value));
+                expect(value.is_boolean(), path + ".active", "expected true or false", value);
                 obj.setActive(value.get<bool>());
             } else if (key == "position") {
                 obj.setLocalPosition(vec3(value, path + ".position"));
             } else if (key == "rotation") {
                 std::string err;
                 Quat q;
-                if (!ValueParse::rotation(value, q, err)) fail(path + ".rotation", err + ", got " + shown(value));
+                expect(ValueParse::rotation(value, q, err), path + ".rotation", err, value);
                 obj.setLocalRotation(q);
             } else if (key == "scale") {
                 obj.setLocalScale(vec3(value, path + ".scale"));
@@ -159,7 +167,7 @@ private:
         if (const json* list = listAt(o, "children", path))
             for (const json& c : *list) buildObject(c, &obj, path);
         if (auto it = o.find("set"); it != o.end()) {
-            if (!it->is_object()) fail(path + ".set", "expected an object {\"Child#Type.field\": value, ...}, got " + shown(*it));
+            expect(it->is_object(), path + ".set", "expected an object {\"Child#Type.field\": value, ...}", *it);
             for (auto& [key, value] : it->items()) applyOverride(obj, path, key, value);
         }
     }
@@ -167,7 +175,7 @@ private:
     const json* listAt(const json& o, const char* key, const std::string& path) {
         auto it = o.find(key);
         if (it == o.end()) return nullptr;
-        if (!it->is_array()) fail(path + "." + key, "expected a list, got " + shown(*it));
+        expect(it->is_array(), path + "." + key, "expected a list", *it);
         return &*it;
     }
 
@@ -192,7 +200,7 @@ private:
         }
         const json& def = (*m_prototypeDefs)[key];
         std::string path = "prototypes/" + key;
-        if (!def.is_object()) fail(path, "expected an object, got " + shown(def));
+        expect(def.is_object(), path, "expected an object", def);
         if (def.contains("prototype")) fail(path, "a prototype is not itself a copy; place copies inside its \"children\"");
         auto nameIt = def.find("name");
         if (nameIt != def.end() && (!nameIt->is_string() || nameIt->get<std::string>().empty()))
@@ -271,7 +279,7 @@ private:
     }
 
     void buildComponent(const json& c, Object& obj, const std::string& path) {
-        if (!c.is_object()) fail(path + ".components", "expected an object, got " + shown(c));
+        expect(c.is_object(), path + ".components", "expected an object", c);
         auto typeIt = c.find("type");
         if (typeIt == c.end() || !typeIt->is_string()) fail(path + ".components", "every component needs a \"type\" string");
         std::string typeName = typeIt->get<std::string>();
@@ -288,21 +296,17 @@ private:
     /// One designer value of `comp` (or its "enabled" flag); references wait for the whole scene.
     void setField(Component& comp, const ComponentType& type, const std::string& key, const json& value, const std::string& base) {
         if (key == "enabled") {
-            if (!value.is_boolean()) fail(base + ".enabled", "expected true or false, got " + shown(value));
+            expect(value.is_boolean(), base + ".enabled", "expected true or false", value);
             comp.setEnabled(value.get<bool>());
             return;
         }
         const FieldInfo* f = type.field(key);
         if (!f) fail(base, "unknown field \"" + key + "\"");
         std::string where = base + "." + key;
-        if (needsResolve(*f)) {
+        if (needsResolve(*f))
             m_sink->pending.push_back({&comp, f, value, where});
-            return;
-        }
-        FieldValue v;
-        std::string err;
-        if (!ValueParse::fromJson(*f, value, v, err)) fail(where, err + ", got " + shown(value));
-        f->set(&comp, v);
+        else
+            f->set(&comp, this->value(*f, value, where));
     }
 
     static bool needsResolve(const FieldInfo& f) {
@@ -343,16 +347,19 @@ private:
         fail(where, "object \"" + written.substr(0, hash) + "\" has no " + cls);
     }
 
+    /// A reference left empty: null or "".
+    static bool unset(const json& v) { return v.is_null() || (v.is_string() && v.get<std::string>().empty()); }
+
     FieldValue resolveOne(FieldKind kind, const FieldInfo& f, const json& v, const std::string& where) {
         FieldValue out;
         out.kind = kind;
         if (kind == FieldKind::Object) {
-            if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return out;
-            if (!v.is_string()) fail(where, "expected an object path, got " + shown(v));
+            if (unset(v)) return out;
+            expect(v.is_string(), where, "expected an object path", v);
             out.object = findObject(v.get<std::string>(), where);
         } else if (kind == FieldKind::Component) {
-            if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return out;
-            if (!v.is_string()) fail(where, "expected a component path \"Object/Path#Class\", got " + shown(v));
+            if (unset(v)) return out;
+            expect(v.is_string(), where, "expected a component path \"Object/Path#Class\"", v);
             out.component = findComponent(v.get<std::string>(), f, where);
         } else if (kind == FieldKind::Event) {
             const json list = v.is_array() ? v : json::array({v});
@@ -368,11 +375,11 @@ private:
         FieldValue out;
         if (!needsResolve(f)) {
             std::string err;
-            if (!ValueParse::fromJson(f, v, out, err)) fail(where, err + ", got " + shown(v));
+            expect(ValueParse::fromJson(f, v, out, err), where, err, v);
             return out;
         }
         if (f.kind != FieldKind::List) return resolveOne(f.kind, f, v, where);
-        if (!v.is_array()) fail(where, "expected a list, got " + shown(v));
+        expect(v.is_array(), where, "expected a list", v);
         out.kind = FieldKind::List;
         for (size_t i = 0; i < v.size(); ++i) {
             // Records in a list are named by their index so a message finds the one at fault.
@@ -383,7 +390,7 @@ private:
     }
 
     FieldValue record(const RecordType& t, const json& v, const std::string& where) {
-        if (!v.is_object()) fail(where, "expected an object {\"key\": value, ...}, got " + shown(v));
+        expect(v.is_object(), where, "expected an object {\"key\": value, ...}", v);
         const FieldInfo* inlined = nullptr;
         for (const FieldInfo& m : t.members)
             if (m.inlineBinding) inlined = &m;
@@ -404,7 +411,7 @@ private:
     }
 
     EventBinding binding(const json& b, const std::string& where) {
-        if (!b.is_object()) fail(where, "expected {\"target\": \"Path#Class\", \"handler\": \"Name\"}, got " + shown(b));
+        expect(b.is_object(), where, "expected {\"target\": \"Path#Class\", \"handler\": \"Name\"}", b);
         for (auto& [key, value] : b.items())
             if (key != "target" && key != "handler" && key != "arg") fail(where, "unknown key \"" + key + "\" in a binding");
         auto t = b.find("target"), h = b.find("handler");
@@ -423,7 +430,7 @@ private:
         eb.targetPath = written;
         if (auto a = b.find("arg"); a != b.end()) {
             std::string err;
-            if (!ValueParse::eventArg(handler->arg, *a, eb.arg, err)) fail(where, err + ", got " + shown(*a));
+            expect(ValueParse::eventArg(handler->arg, *a, eb.arg, err), where, err, *a);
         }
         return eb;
     }
