@@ -23,10 +23,10 @@
 //
 // A "set" key is "Type.field" on the copy itself or "Child/Path#Type.field" on an object inside it;
 // "Type[i]" picks the i-th component of that type where there are several. A copy without a name takes
-// the prototype's ("name" there, else its key). Prototypes may place copies of other prototypes inside
-// their children, never of themselves. References are scene paths and are resolved per copy once the
-// whole scene exists; the definitions themselves never become part of the scene. A copy is made the
-// way World::spawn makes one, so whatever a scene can set, a copy carries.
+// the prototype's ("name" there, else its key). A prototype's children may be copies of other
+// prototypes, never of itself; a prototype is not itself a copy. References are scene paths, resolved
+// per copy once the whole scene exists; the definitions never become part of the scene. A copy is made
+// the way World::spawn makes one, so whatever a scene can set, a copy carries.
 
 #include <string>
 #include <string_view>
