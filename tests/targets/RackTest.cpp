@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "menus/ItemsSelections.h"
 #include "platform/core/Random.h"
+#include "support/Scratch.h"
 #include "support/TestWorld.h"
 #include "targets/MoveBoard.h"
 #include "targets/ScoreManager.h"
@@ -202,4 +205,44 @@ TEST_F(Rack, TheLoadoutHolderOutlivesTheSceneAndCopiesRemoveThemselves) {
     EXPECT_EQ(ItemsSelections::instance.get(), first);
     EXPECT_EQ(first->secondaryPouch, 3);
     EXPECT_EQ(world->find("Copy"), nullptr);
+}
+
+TEST(RackScript, EachModeShowsItsRackAndLaysItOutAgainAfterAScoreAndAMiss) {
+    // The game binary, the play scene and real physics: tests/scripts/rack_mode.script, per mode.
+    struct Case {
+        const char *mode, *flag, *rack, *aim;  // aim: a world point the scoring throw is dragged to
+        const char *movingLow, *movingHigh;    // the board's slide after the score (the bucket stays put)
+    };
+    const Case cases[] = {
+        {"1", "easy", "defaultBottle", "0.16 -1 9.84", "-6", "5"},
+        {"2", "normal", "beerBottle", "-0.16 -1 11.11", "-6", "5"},
+        {"3", "hard", "bowlingPin", "1.11 -1 8.89", "-6", "5"},
+        {"4", "fun", "bucket", "1.74 -1 11.74", "0", "0"},
+    };
+    const std::string script = readFixture("scripts/rack_mode.script");
+    ASSERT_FALSE(script.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        std::map<std::string, std::string> values = {{"mode", c.mode}, {"flag", c.flag}, {"rack", c.rack}, {"aim", c.aim},
+                                                     {"movingLow", c.movingLow}, {"movingHigh", c.movingHigh}};
+        for (const char* rack : {"defaultBottle", "beerBottle", "bowlingPin", "bucket"})
+            values[rack] = std::string(rack) == c.rack ? "true" : "false";
+        std::string filled;
+        for (size_t at = 0;;) {
+            size_t open = script.find("${", at);
+            filled += script.substr(at, open - at);
+            if (open == std::string::npos) break;
+            size_t close = script.find('}', open);
+            ASSERT_NE(close, std::string::npos);
+            auto it = values.find(script.substr(open + 2, close - open - 2));
+            ASSERT_NE(it, values.end()) << "the script names " << script.substr(open, close - open + 1);
+            filled += it->second;
+            at = close + 1;
+        }
+        TempDir dir("mrt-rack");
+        std::ofstream(dir / "run.script") << filled;
+        CommandRun r = runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --mode " + std::string(c.mode) +
+                                  " --data-dir '" + dir / "data" + "' --script '" + dir / "run.script" + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+    }
 }

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Log.h"
 
 ClipStats measure(const AudioClip& clip) {
@@ -32,38 +35,31 @@ ClipStats measure(const AudioClip& clip) {
     return s;
 }
 
-namespace {
-void put32(std::ofstream& f, uint32_t v) {
-    unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    f.write(reinterpret_cast<const char*>(b), 4);
-}
-void put16(std::ofstream& f, uint16_t v) {
-    unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    f.write(reinterpret_cast<const char*>(b), 2);
-}
-}  // namespace
-
 bool writeWav(const AudioClip& clip, const std::string& path) {
     std::ofstream f(path, std::ios::binary);
     if (!f) {
         Log::line("audio: " + path + ": cannot open for writing; clip \"" + clip.name + "\" not saved");
         return false;
     }
+    using ByteOrder::put16, ByteOrder::put32;
     const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * sizeof(int16_t));
     const uint16_t ch = static_cast<uint16_t>(clip.channels);
-    f.write("RIFF", 4);
-    put32(f, 36 + dataBytes);
-    f.write("WAVEfmt ", 8);
-    put32(f, 16);
-    put16(f, 1);  // integer PCM
-    put16(f, ch);
-    put32(f, static_cast<uint32_t>(clip.sampleRate));
-    put32(f, static_cast<uint32_t>(clip.sampleRate) * ch * 2);
-    put16(f, static_cast<uint16_t>(ch * 2));
-    put16(f, 16);
-    f.write("data", 4);
-    put32(f, dataBytes);
-    for (int16_t x : clip.samples) put16(f, static_cast<uint16_t>(x));
+    std::vector<unsigned char> out(44 + dataBytes);
+    unsigned char* h = out.data();
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);  // integer PCM
+    put16(h + 22, ch);
+    put32(h + 24, static_cast<uint32_t>(clip.sampleRate));
+    put32(h + 28, static_cast<uint32_t>(clip.sampleRate) * ch * 2);
+    put16(h + 32, static_cast<uint16_t>(ch * 2));
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, dataBytes);
+    for (size_t i = 0; i < clip.samples.size(); ++i) put16(h + 44 + 2 * i, static_cast<uint16_t>(clip.samples[i]));
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     if (!f) {
         Log::line("audio: " + path + ": write failed; clip \"" + clip.name + "\" not saved");
         return false;

@@ -108,21 +108,20 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, const VoiceDesc& desc
     return id;
 }
 
+void Mixer::fadeOut(Voice& v) {
+    if (v.state != State::Playing) return;
+    v.state = State::Stopping;
+    v.fadeLeft = kFadeFrames;
+}
+
 void Mixer::stop(VoiceId id) {
     std::lock_guard lock(m_mutex);
-    if (Voice* v = find(id); v && v->state == State::Playing) {
-        v->state = State::Stopping;
-        v->fadeLeft = kFadeFrames;
-    }
+    if (Voice* v = find(id)) fadeOut(*v);
 }
 
 void Mixer::stopAll() {
     std::lock_guard lock(m_mutex);
-    for (Voice& v : m_voices)
-        if (v.state == State::Playing) {
-            v.state = State::Stopping;
-            v.fadeLeft = kFadeFrames;
-        }
+    for (Voice& v : m_voices) fadeOut(v);
 }
 
 bool Mixer::isPlaying(VoiceId id) const {
@@ -137,22 +136,16 @@ int Mixer::position(VoiceId id) const {
     return v && v->state == State::Playing ? v->pos : -1;
 }
 
-void Mixer::setVolume(VoiceId id, float volume) {
+template <class T>
+void Mixer::setDesc(VoiceId id, T VoiceDesc::*setting, T value) {
     std::lock_guard lock(m_mutex);
-    if (Voice* v = find(id)) v->desc.volume = volume;
+    if (Voice* v = find(id)) v->desc.*setting = value;
 }
-void Mixer::setPan(VoiceId id, float pan) {
-    std::lock_guard lock(m_mutex);
-    if (Voice* v = find(id)) v->desc.pan = pan;
-}
-void Mixer::setLoop(VoiceId id, bool loop) {
-    std::lock_guard lock(m_mutex);
-    if (Voice* v = find(id)) v->desc.loop = loop;
-}
-void Mixer::setMuted(VoiceId id, bool muted) {
-    std::lock_guard lock(m_mutex);
-    if (Voice* v = find(id)) v->desc.muted = muted;
-}
+
+void Mixer::setVolume(VoiceId id, float volume) { setDesc(id, &VoiceDesc::volume, volume); }
+void Mixer::setPan(VoiceId id, float pan) { setDesc(id, &VoiceDesc::pan, pan); }
+void Mixer::setLoop(VoiceId id, bool loop) { setDesc(id, &VoiceDesc::loop, loop); }
+void Mixer::setMuted(VoiceId id, bool muted) { setDesc(id, &VoiceDesc::muted, muted); }
 
 void Mixer::setMasterVolume(float volume) {
     std::lock_guard lock(m_mutex);

@@ -91,6 +91,10 @@ private:
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     int chooseSlot();
+    /// Changes one setting of a playing voice; a voice that has ended is left alone.
+    template <class T>
+    void setDesc(VoiceId id, T VoiceDesc::*setting, T value);
+    static void fadeOut(Voice& v);
     void mixBlock(float* out, int frames);
     void mixVoice(Voice& v, int frames);
     static void targetGains(const Voice& v, float& l, float& r);

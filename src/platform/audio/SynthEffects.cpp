@@ -31,7 +31,8 @@ void ring(Canvas& c, int start, std::initializer_list<Mode> modes, float pan, fl
             // Twins sit slightly to the sides so the beating moves in space.
             float tl = gl * (twin ? 0.8f : 1.0f), tr = gr * (twin ? 1.0f : 0.8f);
             for (int i = 0; i < length; ++i) {
-                float env = i < attackFrames ? static_cast<float>(i) / attackFrames : 1.0f;
+                const float at = static_cast<float>(i);
+                float env = at < attackFrames ? at / attackFrames : 1.0f;
                 float v = r.run() * env;
                 c.left[size_t(start + i)] += v * tl;
                 c.right[size_t(start + i)] += v * tr;

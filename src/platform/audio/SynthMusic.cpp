@@ -20,39 +20,35 @@ constexpr int kLoop = kBars * 4 * kBeat;
 
 int beatFrame(int bar, float beat) { return bar * 4 * kBeat + static_cast<int>(beat * kBeat); }
 
-/// Adds a stereo block at `start`, wrapping past the loop's end (in two straight runs).
-void addStereo(Canvas& c, int start, const float* l, const float* r, int n) {
+/// Runs `add(left, right, offset, run)` over the stretches of the canvas that a block of `n` frames at
+/// `start` covers: one, or two where it wraps past the loop's end.
+template <class Add>
+void wrapped(Canvas& c, int start, int n, Add add) {
     int j = c.index(start);
-    while (n > 0) {
-        int run = std::min(n, c.frames - j);
-        float* dl = c.left.data() + j;
-        float* dr = c.right.data() + j;
-        for (int i = 0; i < run; ++i) {
-            dl[i] += l[i];
-            dr[i] += r[i];
-        }
-        l += run;
-        r += run;
-        n -= run;
-        j = 0;
+    for (int done = 0; done < n; j = 0) {
+        int run = std::min(n - done, c.frames - j);
+        add(c.left.data() + j, c.right.data() + j, done, run);
+        done += run;
     }
 }
 
-/// Adds a mono block at two gains, wrapping like addStereo().
-void addPanned(Canvas& c, int start, const float* src, int n, float gl, float gr) {
-    int j = c.index(start);
-    while (n > 0) {
-        int run = std::min(n, c.frames - j);
-        float* dl = c.left.data() + j;
-        float* dr = c.right.data() + j;
+void addStereo(Canvas& c, int start, const float* l, const float* r, int n) {
+    wrapped(c, start, n, [&](float* dl, float* dr, int at, int run) {
         for (int i = 0; i < run; ++i) {
-            dl[i] += src[i] * gl;
-            dr[i] += src[i] * gr;
+            dl[i] += l[at + i];
+            dr[i] += r[at + i];
         }
-        src += run;
-        n -= run;
-        j = 0;
-    }
+    });
+}
+
+/// Adds a mono block at two gains.
+void addPanned(Canvas& c, int start, const float* src, int n, float gl, float gr) {
+    wrapped(c, start, n, [&](float* dl, float* dr, int at, int run) {
+        for (int i = 0; i < run; ++i) {
+            dl[i] += src[at + i] * gl;
+            dr[i] += src[at + i] * gr;
+        }
+    });
 }
 
 struct Chord {
@@ -118,7 +114,7 @@ void renderPad(Canvas& c) {
     const float releaseK = std::exp(-1.0f / (0.25f * kAudioRate));
     float fade = 1;
     for (int i = 0; i < n; ++i) {
-        float rise = i < attack ? 0.5f - 0.5f * std::cos(3.14159265f * static_cast<float>(i) / attack) : 1.0f;
+        float rise = i < attack ? 0.5f - 0.5f * std::cos(3.14159265f * static_cast<float>(i) / static_cast<float>(attack)) : 1.0f;
         if (i >= hold) fade *= releaseK;
         float end = std::min(1.0f, static_cast<float>(n - 1 - i) / (0.1f * kAudioRate));
         env[size_t(i)] = rise * fade * end * 0.08f;
@@ -178,11 +174,11 @@ void renderMelody(Canvas& c, Rng& rng) {
         modes[0].set(f, 1.0f, vel);
         modes[1].set(f * 3.93f, 0.14f, vel * 0.2f);
         modes[2].set(f * 2.0f, 0.35f, vel * 0.08f);
-        const float attack = frameOf(0.002f);
+        const int attack = frameOf(0.002f);
         OnePole tone;
         tone.tune(3000);
         for (int i = 0; i < n; ++i) {
-            float a = i < attack ? static_cast<float>(i) / attack : 1.0f;
+            float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
             float v = (modes[0].run() + modes[1].run() + modes[2].run()) * a * 0.3f;
             dry[size_t(i)] = v;
             dark[size_t(i)] = tone.run(v);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/content/Registry.h"
+#include "platform/content/detail/Copy.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -11,10 +12,9 @@ namespace {
 struct CopyMaps {
     std::unordered_map<const Object*, Object*> objects;
     std::unordered_map<const Component*, Component*> components;
-    std::vector<std::pair<const Component*, Component*>> pairs;
 };
 
-Object* copyTree(World& w, const Object& from, Object* parent, CopyMaps& maps) {
+Object* copyTree(World& w, const Object& from, Object* parent, CopyMaps& maps, Copy::ComponentPairs& pairs) {
     Object* to = w.createStaged(from.name, parent);
     to->tag = from.tag;
     to->layer = from.layer;
@@ -32,10 +32,10 @@ Object* copyTree(World& w, const Object& from, Object* parent, CopyMaps& maps) {
         Component* copy = to->addComponent(t->create());
         if (!c->enabled()) copy->setEnabled(false);
         maps.components[c.get()] = copy;
-        maps.pairs.emplace_back(c.get(), copy);
+        pairs.emplace_back(c.get(), copy);
     }
     for (Object* child : from.children())
-        if (!child->destroyed()) copyTree(w, *child, to, maps);
+        if (!child->destroyed()) copyTree(w, *child, to, maps, pairs);
     return to;
 }
 
@@ -53,18 +53,25 @@ void remap(FieldValue& v, const CopyMaps& maps) {
 }
 }  // namespace
 
-Object* World::spawn(const Object& original, Object* parent) {
+Object* Copy::staged(World& world, const Object& original, Object* parent, ComponentPairs& pairs) {
     CopyMaps maps;
-    Object* root = copyTree(*this, original, parent, maps);
-    for (auto& [from, to] : maps.pairs) {
-        const ComponentType* t = from->type();
-        for (const FieldInfo& f : t->fields) {
+    size_t first = pairs.size();
+    Object* root = copyTree(world, original, parent, maps, pairs);
+    for (size_t i = first; i < pairs.size(); ++i) {
+        auto [from, to] = pairs[i];
+        for (const FieldInfo& f : from->type()->fields) {
             if (f.isStatic) continue;
             FieldValue v = f.get(from);
             remap(v, maps);
             f.set(to, v);
         }
     }
+    return root;
+}
+
+Object* World::spawn(const Object& original, Object* parent) {
+    Copy::ComponentPairs pairs;
+    Object* root = Copy::staged(*this, original, parent, pairs);
     commitStaged({root});
     return root;
 }

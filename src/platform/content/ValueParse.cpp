@@ -120,12 +120,14 @@ bool fromJson(const FieldInfo& f, const json& v, FieldValue& out, std::string& e
 }
 
 bool eventArg(ArgKind kind, const json& v, EventArg& out, std::string& err) {
+    // An argument is read like a field of its kind, so both accept and refuse the same texts.
+    FieldValue f;
     switch (kind) {
     case ArgKind::None: err = "this handler takes no argument"; return false;
-    case ArgKind::Bool: if (!v.is_boolean()) { err = "expected true or false"; return false; } out.value = v.get<bool>(); return true;
-    case ArgKind::Int: if (!v.is_number_integer()) { err = "expected a whole number"; return false; } out.value = v.get<int>(); return true;
-    case ArgKind::Float: if (!v.is_number()) { err = "expected a number"; return false; } out.value = v.get<float>(); return true;
-    case ArgKind::String: if (!v.is_string()) { err = "expected a string"; return false; } out.value = v.get<std::string>(); return true;
+    case ArgKind::Bool: if (!plain(FieldKind::Bool, v, f, err)) return false; out.value = f.b; return true;
+    case ArgKind::Int: if (!plain(FieldKind::Int, v, f, err)) return false; out.value = static_cast<int>(f.i); return true;
+    case ArgKind::Float: if (!plain(FieldKind::Float, v, f, err)) return false; out.value = static_cast<float>(f.f); return true;
+    case ArgKind::String: if (!plain(FieldKind::String, v, f, err)) return false; out.value = std::move(f.s); return true;
     }
     return false;
 }

@@ -46,7 +46,6 @@ int linesContaining(const std::string& needle) {
 }  // namespace
 
 TEST(SoundCache, AClipReadBackEqualsTheOneMade) {
-    ASSERT_NE(programCacheKey(), 0u) << "the test program was linked without a build id";
     TempDir tmp;
     const std::string folder = tmp / "sounds";  // not there yet: made with the first file
     std::shared_ptr<const AudioClip> made;

@@ -2,6 +2,8 @@
 
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
+
+#include <cstdio>
 #include "support/TestWorld.h"
 
 namespace {
@@ -30,6 +32,51 @@ REGISTER_COMPONENT(Sample, field("flag", &Sample::flag), field("count", &Sample:
                    field("tint", &Sample::tint), field("target", &Sample::target), field("peer", &Sample::peer),
                    field("list", &Sample::list), field("numbers", &Sample::numbers), field("onUse", &Sample::onUse),
                    handler("Bump", &Sample::Bump));
+
+namespace {
+std::string exact(double f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", f);
+    return buf;
+}
+
+/// A value with every float in full, so two worlds that print alike hold the same numbers.
+std::string describe(const FieldValue& v) {
+    switch (v.kind) {
+    case FieldKind::Float: return exact(v.f);
+    case FieldKind::Vec3: return exact(v.v.x) + "," + exact(v.v.y) + "," + exact(v.v.z);
+    case FieldKind::Quat: return exact(v.q.x) + "," + exact(v.q.y) + "," + exact(v.q.z) + "," + exact(v.q.w);
+    case FieldKind::Color: return exact(v.c.r) + "," + exact(v.c.g) + "," + exact(v.c.b) + "," + exact(v.c.a);
+    case FieldKind::List:
+    case FieldKind::Record: {
+        std::string out = "[";
+        for (const FieldValue& e : v.list) out += describe(e) + ";";
+        return out + "]";
+    }
+    default: return Registry::format(v);
+    }
+}
+
+void describe(const Object& o, std::string& out) {
+    auto value = [](auto x) { FieldValue v; v.kind = FieldTraits<decltype(x)>::kind; FieldTraits<decltype(x)>::to(v, x); return describe(v); };
+    out += o.path() + " tag=" + o.tag + " layer=" + std::to_string(o.layer) + " active=" + (o.activeSelf() ? "1" : "0") +
+           " p=" + value(o.localPosition()) + " r=" + value(o.localRotation()) + " s=" + value(o.localScale()) + "\n";
+    for (auto& c : o.components()) {
+        const ComponentType* t = c->type();
+        out += "  #" + (t ? t->name : "?") + (c->enabled() ? "" : " disabled") + "\n";
+        if (t)
+            for (const FieldInfo& f : t->fields) out += "    " + f.name + "=" + describe(f.get(c.get())) + "\n";
+    }
+    for (const Object* child : o.children()) describe(*child, out);
+}
+
+/// Every object path, transform, active flag and registered field value of the world, in order.
+std::string describeWorld(const World& w) {
+    std::string out;
+    for (const Object* r : w.roots()) describe(*r, out);
+    return out;
+}
+}  // namespace
 
 class SceneFiles : public WorldTest {};
 
@@ -73,6 +120,16 @@ TEST_F(SceneFiles, FaultsAreRefusedWholeWithFileObjectAndField) {
         {"bad_component_path.json", "scene: bad_component_path.json: A#Sample.peer: object \"A\" has no Camera"},
         {"bad_key.json", "scene: bad_key.json: A: unknown key \"postion\""},
         {"bad_list_item.json", "scene: bad_list_item.json: A#Sample.numbers: item 1: expected a number, got [1,\"two\"]"},
+        {"bad_prototype_missing.json", "scene: bad_prototype_missing.json: Board/Bottles/b3: prototype \"bottleTrigger\" is not defined"},
+        {"bad_prototype_cycle.json", "scene: bad_prototype_cycle.json: prototypes/b/A: prototype \"a\" contains itself: a -> b -> a"},
+        {"bad_prototype_field.json", "scene: bad_prototype_field.json: prototypes/p#Sample: unknown field \"sped\""},
+        {"bad_prototype_ref.json", "scene: bad_prototype_ref.json: Copy#Sample.target: no object at path \"Missing\""},
+        {"bad_set_field.json", "scene: bad_set_field.json: Copy#Sample: unknown field \"sped\""},
+        {"bad_set_value.json", "scene: bad_set_value.json: Copy#Sample.speed: expected a number, got \"high\""},
+        {"bad_set_component.json", "scene: bad_set_component.json: Copy.set: \"Cap#Sample.count\": Copy/Cap has no Sample"},
+        {"bad_set_child.json", "scene: bad_set_child.json: Copy.set: \"Lid#Sample.count\": the copy has no object \"Lid\""},
+        {"bad_set_ambiguous.json", "scene: bad_set_ambiguous.json: Copy.set: \"Sample.count\": Copy has 2 Sample components; name one as Sample[0] to Sample[1]"},
+        {"bad_set_without_prototype.json", "scene: bad_set_without_prototype.json: A: \"set\" overrides the fields of a prototype's copy"},
     };
     // A good scene is in place; a refused one must leave it as it was.
     loadText(R"({"objects": [{"name": "Keep"}]})");
@@ -84,6 +141,18 @@ TEST_F(SceneFiles, FaultsAreRefusedWholeWithFileObjectAndField) {
         EXPECT_NE(world->find("Keep"), nullptr);
         EXPECT_EQ(world->objectCount(), 1u) << "nothing half-loaded";
     }
+}
+
+TEST_F(SceneFiles, APrototypeCopyLoadsExactlyLikeTheObjectWrittenOut) {
+    // Nested prototypes, a default and a given name, transform, tag and active overrides, indexed and
+    // child "set" values, an overridden reference, added components and children.
+    loadText(readFixture("fixtures/scenes/prototypes_expanded.json"), "prototypes_expanded.json");
+    std::string expected = describeWorld(*world);
+    loadText(readFixture("fixtures/scenes/prototypes.json"), "prototypes.json");
+    EXPECT_EQ(describeWorld(*world), expected);
+    EXPECT_EQ(world->find("Rack/H2")->get<Sample>()->target.get(), world->find("Rack/holder"));
+    EXPECT_EQ(world->find("Zone")->get<Sample>()->peer.get(), world->find("Other")->get<Sample>())
+        << "a reference in a prototype is resolved in the scene, per copy";
 }
 
 TEST_F(SceneFiles, SceneNamesAreNeverPaths) {

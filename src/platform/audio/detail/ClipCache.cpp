@@ -1,12 +1,11 @@
 #include "platform/audio/detail/ClipCache.h"
 
-#include <elf.h>
 #include <fcntl.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,10 +13,13 @@
 #include <system_error>
 #include <utility>
 
+#include "SynthHash.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
+using ByteOrder::get32, ByteOrder::get64, ByteOrder::put32, ByteOrder::put64;
 
 namespace {
 
@@ -28,50 +30,6 @@ constexpr const char* kExtension = ".pcm";
 constexpr uint64_t kMaxFrames = uint64_t(kAudioRate) * 600;
 // A temporary file this old belongs to no write still going on: a run that died mid-write left it.
 constexpr auto kAbandoned = std::chrono::minutes(10);
-
-void put32(unsigned char* at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put64(unsigned char* at, uint64_t v) {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-uint32_t get32(const unsigned char* at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | at[i];
-    return v;
-}
-uint64_t get64(const unsigned char* at) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | at[i];
-    return v;
-}
-
-int onObject(dl_phdr_info* info, size_t, void* out) {
-    auto* id = static_cast<std::vector<uint8_t>*>(out);
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_NOTE) continue;
-        const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
-        size_t left = ph.p_memsz;
-        const size_t align = ph.p_align >= 8 ? 8 : 4;
-        auto padded = [align](size_t n) { return (n + align - 1) / align * align; };
-        while (left >= sizeof(ElfW(Nhdr))) {
-            ElfW(Nhdr) note;
-            std::memcpy(&note, at, sizeof note);
-            const size_t nameBytes = padded(note.n_namesz), descBytes = padded(note.n_descsz);
-            if (nameBytes > left - sizeof note || descBytes > left - sizeof note - nameBytes) break;
-            const unsigned char* name = at + sizeof note;
-            const unsigned char* desc = name + nameBytes;
-            if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
-                id->assign(desc, desc + note.n_descsz);
-                return 1;
-            }
-            at = desc + descBytes;
-            left -= sizeof note + nameBytes + descBytes;
-        }
-    }
-    return 1;  // the first object listed is the program itself; libraries do not matter
-}
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -112,19 +70,19 @@ struct Fd {
 
 }  // namespace
 
-std::vector<uint8_t> programBuildId() {
-    std::vector<uint8_t> id;
-    dl_iterate_phdr(onObject, &id);
-    return id;
-}
+#if !defined(MRT_BUILD_TYPE) || !defined(MRT_SYNTH_HASH)
+#error "the build passes MRT_BUILD_TYPE and generates SynthHash.h for the sound cache's key"
+#endif
 
 uint64_t programCacheKey() {
     static const uint64_t key = [] {
-        const std::vector<uint8_t> id = programBuildId();
-        if (id.empty()) return uint64_t(0);
-        const uint32_t version = kClipCacheVersion;
-        uint64_t h = Fnv1a().bytes(kMagic, sizeof kMagic).bytes(&version, sizeof version).bytes(id.data(), id.size()).h;
-        return h ? h : 1;
+        // Samples are stored in the machine's own layout, so its byte order is part of the key too.
+        const uint32_t version = kClipCacheVersion, littleEndian = std::endian::native == std::endian::little;
+        const std::string_view game = MRT_VERSION, build = MRT_BUILD_TYPE, synth = MRT_SYNTH_HASH;
+        Fnv1a h;
+        h.bytes(kMagic, sizeof kMagic).bytes(&version, sizeof version).bytes(&littleEndian, sizeof littleEndian);
+        for (std::string_view part : {game, build, synth}) h.bytes(part.data(), part.size()).bytes("\n", 1);
+        return h.h ? h.h : 1;
     }();
     return key;
 }

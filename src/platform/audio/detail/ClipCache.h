@@ -8,15 +8,14 @@
 //        0     8  magic "MRTSOUND"
 //        8     4  format version (kClipCacheVersion)
 //       12     4  sample rate
-//       16     8  key: the program's build id, the format version and the clip's name, hashed
+//       16     8  key: programCacheKey() and the clip's name, hashed
 //       24     4  channels (1 or 2)
 //       28     4  zero
 //       32     8  frames
 //       40     8  checksum of the sample bytes (clipChecksum)
 //
-// Numbers are little-endian. The samples are the machine's own int16 layout: the key ties a file to
-// one build of the game, hence to one machine type. A file whose key is not the one this build
-// expects was made by another build (whose synthesis may differ) and is made again.
+// Numbers are little-endian; the samples are the machine's own int16 layout. A file whose key is not
+// the one this build expects was made by another build (whose synthesis may differ) and is made again.
 //
 // Thread-safe: load() and store() may run at once on different threads, for different clips.
 
@@ -30,12 +29,11 @@
 
 #include "platform/audio/AudioClip.h"
 
-inline constexpr uint32_t kClipCacheVersion = 1;
+inline constexpr uint32_t kClipCacheVersion = 2;
 
-/// The running program's GNU build id (from its PT_NOTE segments); empty when it was linked without one.
-std::vector<uint8_t> programBuildId();
-/// The build id and the format version hashed, computed once; 0 when the program has no build id,
-/// which means no cache at all: nothing would tell this build's files from an older one's.
+/// What the sounds of this build depend on, hashed once, never 0: the game's version, the build type,
+/// a hash of the synthesis sources' contents taken when the build is configured (so a rebuild with
+/// changed sound code never plays an older build's sounds), the format version and the byte order.
 uint64_t programCacheKey();
 /// FNV-1a (64-bit) over the bytes taken eight at a time as little-endian words, the rest one by one:
 /// a few times faster than byte by byte on the 7 MB of the music.

@@ -25,12 +25,7 @@ SoundLibrary::~SoundLibrary() {
 
 void SoundLibrary::setCacheFolder(std::string folder) {
     std::shared_ptr<ClipCache> cache;
-    if (!folder.empty()) {
-        if (m_programKey == 0)
-            Log::once("audio: this build of the game carries no build id, so its sounds are not cached in " + folder +
-                      "; they are made at each start");
-        cache = std::make_shared<ClipCache>(std::move(folder), m_programKey, Synth::names());
-    }
+    if (!folder.empty()) cache = std::make_shared<ClipCache>(std::move(folder), m_programKey, Synth::names());
     std::lock_guard lock(m_mutex);
     m_cache = std::move(cache);
 }
