@@ -21,7 +21,8 @@ TEST(ScriptedPlay, WholeThrows) {
         int mode;
     };
     for (auto [script, mode] : {Case{"throw_scores.script", 1}, {"miss_resets_score.script", 1}, {"rack_mode1.script", 1},
-                                {"rack_mode2.script", 2}, {"rack_mode3.script", 3}, {"rack_mode4.script", 4}}) {
+                                {"rack_mode2.script", 2}, {"rack_mode3.script", 3}, {"rack_mode4.script", 4},
+                                {"release_in_flight.script", 1}}) {
         SCOPED_TRACE(script);
         TempDir data("mrt-throw");
         CommandRun r = play(script, mode, data);
