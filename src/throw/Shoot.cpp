@@ -20,7 +20,6 @@
 
 Instance<Shoot> Shoot::instance;
 
-
 void Shoot::onCreate() { instance.claim(this); }
 
 RigidBody* Shoot::body() const {
