@@ -87,10 +87,10 @@ void App::setFocusPause(bool paused) {
     if (paused == m_pausedByFocus) return;
     m_pausedByFocus = paused;
     if (paused) {
-        // The pointer is let go with the focus, so a drag under way ends as a release: the throw it
-        // started is neither lost nor doubled when the player comes back.
+        // The pointer is let go with the focus, but the player never lifted the finger: a drag under
+        // way ends without a throw, so nothing flies or is counted when the player comes back.
         Input& in = m_world->input();
-        if (in.pointerHeld) in.release(in.pointerPosition);
+        if (in.pointerHeld) in.cancel();
         m_scaleBeforePause = m_world->time().timeScale;
         m_world->setTimeScale(0);
     } else {

@@ -44,7 +44,7 @@ public:
     /// Whether the game is paused because the window lost focus.
     bool pausedByFocus() const { return m_pausedByFocus; }
     /// The window lost (false) or regained (true) the focus: the game pauses and resumes. A drag
-    /// under way ends as a release, so the throw it aimed is made once, after the pause.
+    /// under way is cancelled: it ends without a throw.
     void focusChanged(bool focused) { setFocusPause(!focused); }
 
 private:

@@ -48,15 +48,21 @@ void Lock::onFrame(float) {
         if (Shoot* s = Shoot::instance.get()) s->shoot = false;
     }
     target.z = clampTargetZ(target.z);
+    // A drag cut short (the window lost the focus) was never let go on purpose: nothing to throw or count.
+    if (dragging && in.pointerCancelled) endDrag();
     if (dragging && in.pointerUp) {
-        shoot = false;
-        pressTime = 0;
-        target = {0, 0, 0};
-        if (Object* w = windObj.get()) w->setActive(true);
+        endDrag();
         Shoot::instance.use("Lock", [](Shoot& s) { s.shoot = true; });
-        dragging = false;
         CollectionVariableManager::instance.use("Lock", [](CollectionVariableManager& c) { c.SaveShots(); });
     }
+}
+
+void Lock::endDrag() {
+    shoot = false;
+    pressTime = 0;
+    target = {0, 0, 0};
+    if (Object* w = windObj.get()) w->setActive(true);
+    dragging = false;
 }
 
 void Lock::onPhysicsStep(float step) {

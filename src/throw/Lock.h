@@ -32,4 +32,5 @@ public:
 
 private:
     void dragFrame(Vec2 pointer);
+    void endDrag();
 };

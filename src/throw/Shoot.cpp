@@ -1,5 +1,9 @@
 #include "throw/Shoot.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "audio/AmbientSound.h"
 #include "audio/GamePlaySound.h"
 #include "menus/LevelSelection.h"
@@ -15,12 +19,6 @@
 #include "throw/Lock.h"
 
 Instance<Shoot> Shoot::instance;
-
-namespace {
-void show(const ObjectRef& o, bool shown) {
-    if (Object* p = o.get()) p->setActive(shown);
-}
-}  // namespace
 
 void Shoot::onCreate() { instance.claim(this); }
 
@@ -57,6 +55,7 @@ void Shoot::onFrame(float dt) {
     if (b->isKinematic()) {
         grounded = true;
         resettingPos = false;
+        m_inFlight = false;
     } else if (resettingPos) {
         countTime += dt;
         if (countTime > 1.0f) resetSequence();
@@ -114,14 +113,23 @@ void Shoot::resetSequence() {
     b->setKinematic(true);
     object().setPosition(kPadPosition);
     countTime = 0;
-    show(groundTwo, false);
-    show(groundOne, true);
-    show(targetPad, true);
-    if (Object* o = powerScaleBase.get(); o && !o->activeSelf()) o->setActive(true);
-    if (Object* o = powerScale.get(); o && !o->activeSelf()) o->setActive(true);
+    showWaiting(true);
     // Keeping only w and normalising leaves no rotation relative to the parent ((0,0,0,-1) is the
     // same rotation as the identity, and w = 0 normalises to nothing).
     object().setLocalRotation(Quat::identity());
+}
+
+void Shoot::showWaiting(bool waiting) {
+    // What the throw takes down, in that order; the reset puts it back in the reverse order.
+    const std::pair<const ObjectRef*, bool> shownWhileWaiting[] = {
+        {&powerScale, true}, {&powerScaleBase, true}, {&groundOne, true}, {&groundTwo, false}, {&targetPad, true}};
+    auto apply = [waiting](const std::pair<const ObjectRef*, bool>& part) {
+        if (Object* o = part.first->get()) o->setActive(part.second == waiting);
+    };
+    if (waiting)
+        std::for_each(std::rbegin(shownWhileWaiting), std::rend(shownWhileWaiting), apply);
+    else
+        std::for_each(std::begin(shownWhileWaiting), std::end(shownWhileWaiting), apply);
 }
 
 void Shoot::drawWind() {
@@ -131,6 +139,8 @@ void Shoot::drawWind() {
 }
 
 void Shoot::turnToTarget(float dt) {
+    // A drag while the ring flies must not swing the flying body round.
+    if (m_inFlight) return;
     bool aiming = false;
     Lock::instance.use("Shoot", [&](Lock& l) { aiming = l.shoot; });
     if (!aiming) return;
@@ -150,13 +160,10 @@ void Shoot::onPhysicsStep(float) {
 }
 
 void Shoot::Shot() {
-    if (grounded && shoot) {
+    // A flying ring stays grounded until its first contact ends; a release in flight throws nothing.
+    if (grounded && shoot && !m_inFlight) {
         GamePlaySound::instance.use("Shoot", [](GamePlaySound& g) { g.ShootSound(); });
-        if (Object* o = powerScale.get(); o && o->activeSelf()) o->setActive(false);
-        if (Object* o = powerScaleBase.get(); o && o->activeSelf()) o->setActive(false);
-        show(groundOne, false);
-        show(groundTwo, true);
-        show(targetPad, false);
+        showWaiting(false);
         if (RigidBody* b = body()) {
             b->setKinematic(false);
             if (auto* levels = LevelSelection::instance.get(); levels && levels->levels >= 4) windOn = true;
@@ -167,6 +174,7 @@ void Shoot::Shot() {
         }
         ScoreManager::instance.use("Shoot", [](ScoreManager& m) { ++m.oldScore; });
         m_throwOpen = true;
+        m_inFlight = true;
         m_judged = false;
         m_scoreAtThrow = ScoreManager::myscore;
     }
@@ -178,35 +186,39 @@ void Shoot::windStep() {
     if (RigidBody* b = rb.get()) b->addForce(windForce(dirWind, windpower), false);
 }
 
+void Shoot::hitTarget() { resettingPos = true; }
+
+void Shoot::landOnStartGround() {
+    grounded = true;
+    resettingPos = false;
+    m_inFlight = false;
+}
+
+void Shoot::landOnJudgedGround() {
+    ScoreManager::instance.use("Shoot", [](ScoreManager& m) { m.successfulLanding = false; });
+    CheckScore::instance.use("Shoot", [](CheckScore& s) { s.comboCount = 0; });
+    grounded = false;
+}
+
 void Shoot::onContactBegin(const Contact& c) {
+    struct ContactRule {
+        const char* tag;
+        void (AmbientSound::*sound)();
+        void (Shoot::*effect)();
+    };
+    static constexpr ContactRule kRules[] = {
+        {"Bucket", &AmbientSound::BucketSound, &Shoot::hitTarget},
+        {"Bottles", &AmbientSound::BottleSound, &Shoot::hitTarget},
+        {"Pins", &AmbientSound::PinSound, &Shoot::hitTarget},
+        {"startGround", &AmbientSound::GroundSound, &Shoot::landOnStartGround},
+        {"startGroundReset", &AmbientSound::GroundSound, &Shoot::landOnJudgedGround},
+    };
     windOn = false;
     if (!c.other) return;
-    const std::string& tag = c.other->tag;
-    auto sound = [](void (AmbientSound::*play)()) {
-        AmbientSound::instance.use("Shoot", [play](AmbientSound& a) { (a.*play)(); });
-    };
-    if (tag == "Bucket") {
-        sound(&AmbientSound::BucketSound);
-        resettingPos = true;
-    }
-    if (tag == "Bottles") {
-        sound(&AmbientSound::BottleSound);
-        resettingPos = true;
-    }
-    if (tag == "Pins") {
-        sound(&AmbientSound::PinSound);
-        resettingPos = true;
-    }
-    if (tag == "startGround") {
-        sound(&AmbientSound::GroundSound);
-        grounded = true;
-        resettingPos = false;
-    }
-    if (tag == "startGroundReset") {
-        sound(&AmbientSound::GroundSound);
-        ScoreManager::instance.use("Shoot", [](ScoreManager& m) { m.successfulLanding = false; });
-        CheckScore::instance.use("Shoot", [](CheckScore& s) { s.comboCount = 0; });
-        grounded = false;
+    for (const ContactRule& rule : kRules) {
+        if (c.other->tag != rule.tag) continue;
+        AmbientSound::instance.use("Shoot", [&rule](AmbientSound& a) { (a.*rule.sound)(); });
+        (this->*rule.effect)();
     }
 }
 

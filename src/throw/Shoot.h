@@ -59,6 +59,10 @@ private:
     void missRule();
     void judgeUnjudgedThrow();
     void resetSequence();
+    void showWaiting(bool waiting);
+    void hitTarget();
+    void landOnStartGround();
+    void landOnJudgedGround();
     void drawWind();
     void turnToTarget(float dt);
     RigidBody* body() const;
@@ -66,6 +70,8 @@ private:
     // A throw is judged once the rest test has looked at it; the reset judges one it never saw.
     bool m_throwOpen = false;
     bool m_judged = false;
+    // Thrown, and neither lying on start ground nor waiting on the pad since.
+    bool m_inFlight = false;
     int m_scoreAtThrow = 0;
     bool m_toldNoBody = false;
 };

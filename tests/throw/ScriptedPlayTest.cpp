@@ -20,7 +20,8 @@ TEST(ScriptedPlay, WholeThrows) {
         const char* script;
         int mode;
     };
-    for (auto [script, mode] : {Case{"throw_scores.script", 1}, {"miss_resets_score.script", 1}}) {
+    for (auto [script, mode] : {Case{"throw_scores.script", 1}, {"miss_resets_score.script", 1},
+                                {"release_in_flight.script", 1}}) {
         SCOPED_TRACE(script);
         TempDir data("mrt-throw");
         CommandRun r = play(script, mode, data);

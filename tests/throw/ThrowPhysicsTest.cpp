@@ -76,3 +76,48 @@ TEST_F(RingPhysics, BucketWindPushesEveryStepUntilTheFirstContact) {
     step();
     EXPECT_NEAR(body().velocity().x, before, 1e-5f) << "no wind after a contact";
 }
+
+// The flying ring stays grounded until a contact ends, so the throw step alone would take a second
+// release as a new throw and fling the ring from mid-air.
+TEST_F(RingPhysics, AReleaseInFlightThrowsNothingUntilTheRingLiesOnStartGround) {
+    struct Case {
+        const char* touched;  // what the ring touches before the second release; nullptr for nothing
+        bool thrownAgain;
+    };
+    for (auto [touched, thrownAgain] : {Case{nullptr, false}, {"Bottle", false}, {"StartFloor", true}}) {
+        SCOPED_TRACE(touched ? touched : "in the air");
+        body().setKinematic(true);
+        at("Ring")->setPosition(Shoot::kPadPosition);
+        at("Ring")->setRotation(Quat::identity());
+        ring().resettingPos = false;
+        scores().oldScore = 0;
+        step();
+        lock().max = 30;
+        ring().force = 8;
+        ring().shoot = true;
+        step();
+        if (touched) ring().onContactBegin(touching(touched));
+        ASSERT_TRUE(ring().grounded);
+        Vec3 v = body().velocity();
+        Quat heading = at("Ring")->rotation();
+
+        // A whole second aim, over a point off to the side, and its release.
+        lock().onPointerDrag(PointerEvent{});
+        lock().target = {6, 0, 12};
+        at("AimMarker")->setPosition({6, 0, 12});
+        step();
+        lock().onPointerDrag(PointerEvent{});
+        step();
+        world->input().press({10, 10});
+        world->input().release({10, 10});
+        step();
+        step();
+        EXPECT_EQ(scores().oldScore, thrownAgain ? 2 : 1);
+        if (thrownAgain) {
+            EXPECT_GT((body().velocity() - v).length(), 1.0f);
+        } else {
+            EXPECT_NEAR((body().velocity() - v).length(), 0, 1e-4f) << "the flight goes on untouched";
+            EXPECT_NEAR(angleBetween(heading, at("Ring")->rotation()), 0, 1e-3f) << "and is not swung round";
+        }
+    }
+}

@@ -142,6 +142,12 @@ struct FieldTraits<float> {
     static float from(const FieldValue& v) { return static_cast<float>(v.f); }
 };
 template <>
+struct FieldTraits<double> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static void to(FieldValue& v, double x) { v.f = x; }
+    static double from(const FieldValue& v) { return v.f; }
+};
+template <>
 struct FieldTraits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static void to(FieldValue& v, const std::string& x) { v.s = x; }

@@ -35,6 +35,7 @@ struct Input {
     bool pointerDown = false;  ///< went down this frame
     bool pointerUp = false;    ///< went up this frame
     bool pointerHeld = false;  ///< is down now
+    bool pointerCancelled = false;  ///< let go this frame without a release (the window lost the focus)
     Vec2 pointerPosition{};
     Vec2 pressPosition{};
     bool backPressed = false;  ///< the back key (Escape) this frame
@@ -47,9 +48,11 @@ struct Input {
     void press(Vec2 p) { pointerDown = pointerHeld = true; pointerPosition = pressPosition = p; }
     void move(Vec2 p) { pointerPosition = p; }
     void release(Vec2 p) { pointerUp = true; pointerHeld = false; pointerPosition = p; }
+    /// The pointer is let go without a release: whatever it was doing ends without taking effect.
+    void cancel() { pointerCancelled = true; pointerHeld = false; }
     /// Clears the per-frame edges; called at the end of every frame.
     void endFrame() {
-        pointerDown = pointerUp = backPressed = pressTakenByUi = false;
+        pointerDown = pointerUp = pointerCancelled = backPressed = pressTakenByUi = false;
         focusNext = focusPrev = activate = arrowUp = arrowDown = arrowLeft = arrowRight = false;
     }
 };
