@@ -1,6 +1,5 @@
 #include "audio/SoundPanel.h"
 
-#include "audio/SoundManager.h"
 #include "audio/SoundOptions.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
@@ -27,23 +26,11 @@ void SoundPanel::onFirstFrame() {
         bgSound = holder->bgSound;
         sfxSound = holder->sfxSound;
     }
-    m_live = true;
 }
 
-void SoundPanel::BgSound() {
-    bgSound = !bgSound;
-    flipped();
-}
+void SoundPanel::BgSound() { bgSound = !bgSound; }
 
-void SoundPanel::SfxSound() {
-    sfxSound = !sfxSound;
-    flipped();
-}
-
-void SoundPanel::flipped() {
-    // The flips the panel causes itself while it sets up are no taps and make no click.
-    if (m_live) SoundManager::clickIfRegistered();
-}
+void SoundPanel::SfxSound() { sfxSound = !sfxSound; }
 
 REGISTER_COMPONENT(SoundPanel, field("bgSound", &SoundPanel::bgSound), field("sfxSound", &SoundPanel::sfxSound),
                    field("bgSoundTog", &SoundPanel::bgSoundTog), field("sfxSoundTog", &SoundPanel::sfxSoundTog),

@@ -21,8 +21,4 @@ public:
     void BgSound();
     /// Bound to the effects toggle's change event.
     void SfxSound();
-
-private:
-    void flipped();
-    bool m_live = false;
 };
