@@ -18,7 +18,7 @@ void ScoreFeedback::onFirstFrame() {
 
 std::string ScoreFeedback::missLine(int score, int best) {
     std::string line = "Score " + std::to_string(score);
-    if (best >= 0) line += "   Best " + std::to_string(best);
+    if (best >= 0) line += " \u00b7 Best " + std::to_string(best);
     return line;
 }
 
