@@ -8,6 +8,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/Scratch.h"
 #include "support/TestWorld.h"
 #include "throw/Shoot.h"
 
@@ -90,4 +91,14 @@ TEST_F(Wind, TheWindBoxFollowsTheBlowingWind) {
     world->find("Ring")->destroy();
     frames(1);
     EXPECT_TRUE(box->activeSelf()) << "without a ring the box is left as it is";
+}
+
+TEST(WindInPlay, TheDisplayAndTheBlowingWindInTheGame) {
+    for (auto [script, mode] : {std::pair{"wind_mode4.script", 4}, {"wind_mode2.script", 2}}) {
+        SCOPED_TRACE(script);
+        TempDir data("mrt-wind");
+        CommandRun r = runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --mode " + std::to_string(mode) +
+                                  " --data-dir '" + data.str() + "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+    }
 }
