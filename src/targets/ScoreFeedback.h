@@ -1,9 +1,11 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 
 class Text;
 
-/// What the player hears from the HUD besides the numbers: a short "+1" pop each time the score
+/// What the HUD tells the player besides the numbers: a short "+1" pop each time the score
 /// rises, and after a miss a brief panel that says so with the run's score and the best, so that no
 /// run ends in silence. Each object plays its own animator when shown and is hidden again here.
 class ScoreFeedback : public Component {
