@@ -1,32 +1,10 @@
 #include "audio/AmbientSound.h"
 
-#include "audio/EffectPlayer.h"
-#include "audio/SoundOptions.h"
 #include "menus/LevelSelection.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 
 Instance<AmbientSound> AmbientSound::instance;
-
-void AmbientSound::BucketSound() {
-    if (!SoundOptions::effectsAllowed()) return;
-    EffectPlayer::playOnce(audioBox, EffectPlayer::pick(audioBucket, "AmbientSound"), 0.5f, "AmbientSound");
-}
-
-void AmbientSound::BottleSound() {
-    if (!SoundOptions::effectsAllowed()) return;
-    EffectPlayer::playOnce(audioBox, EffectPlayer::pick(audioBottle, "AmbientSound"), 0.7f, "AmbientSound");
-}
-
-void AmbientSound::PinSound() {
-    if (!SoundOptions::effectsAllowed()) return;
-    EffectPlayer::playOnce(audioBox, EffectPlayer::first(audioPin, "AmbientSound"), 0.7f, "AmbientSound");
-}
-
-void AmbientSound::GroundSound() {
-    if (!SoundOptions::effectsAllowed()) return;
-    EffectPlayer::playOnce(audioBox, EffectPlayer::first(audioGround, "AmbientSound"), 0.7f, "AmbientSound");
-}
 
 void AmbientSound::followMode() {
     LevelSelection* holder = LevelSelection::instance.get();

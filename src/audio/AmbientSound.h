@@ -1,16 +1,12 @@
 #pragma once
-#include <string>
-#include <vector>
-
-#include "platform/audio/AudioSource.h"
+#include "audio/EffectPlayer.h"
 
 /// The ring's impacts on targets and ground; its source stands where the current mode's targets are.
-class AmbientSound : public Component {
+class AmbientSound : public EffectPlayer {
 public:
     static Instance<AmbientSound> instance;
 
     // Designer values.
-    Ref<AudioSource> audioBox;
     std::vector<std::string> audioBottle;
     std::vector<std::string> audioGround;
     std::vector<std::string> audioPin;
@@ -21,10 +17,10 @@ public:
     void onFirstFrame() override { followMode(); }
     void onFrame(float) override { followMode(); }
 
-    void BucketSound();
-    void BottleSound();
-    void PinSound();
-    void GroundSound();
+    void BucketSound() { playRandom(audioBucket, 0.5f); }
+    void BottleSound() { playRandom(audioBottle, 0.7f); }
+    void PinSound() { playFirst(audioPin, 0.7f); }
+    void GroundSound() { playFirst(audioGround, 0.7f); }
 
 private:
     void followMode();

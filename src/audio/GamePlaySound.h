@@ -1,18 +1,13 @@
 #pragma once
-#include <string>
-#include <vector>
-
-#include "platform/audio/AudioSource.h"
+#include "audio/EffectPlayer.h"
 
 /// The throw sound.
-class GamePlaySound : public Component {
+class GamePlaySound : public EffectPlayer {
 public:
     static Instance<GamePlaySound> instance;
 
-    // Designer values.
-    Ref<AudioSource> audioBox;
     std::vector<std::string> audioClip;  ///< throw variants
 
     void onCreate() override { instance.claim(this); }
-    void ShootSound();
+    void ShootSound() { playRandom(audioClip, 0.7f); }
 };

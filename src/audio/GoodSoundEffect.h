@@ -1,18 +1,13 @@
 #pragma once
-#include <string>
-#include <vector>
-
-#include "platform/audio/AudioSource.h"
+#include "audio/EffectPlayer.h"
 
 /// Applause for a point or a caught toy.
-class GoodSoundEffect : public Component {
+class GoodSoundEffect : public EffectPlayer {
 public:
     static Instance<GoodSoundEffect> instance;
 
-    // Designer values.
-    Ref<AudioSource> audioBox;
     std::vector<std::string> audioClap;  ///< applause variants
 
     void onCreate() override { instance.claim(this); }
-    void Applause();
+    void Applause() { playRandom(audioClap, 0.7f); }
 };

@@ -1,10 +1,19 @@
 #include "audio/SoundOptions.h"
 
+#include "audio/SoundPanel.h"
 #include "platform/content/Registry.h"
 
 Instance<SoundOptions> SoundOptions::instance;
 
 void SoundOptions::onCreate() { instance.claimSurvivor(this); }
+
+void SoundOptions::onFrame(float) {
+    // While a panel exists its copy is the truth; once its scene is gone the last copy taken stays.
+    if (const SoundPanel* panel = SoundPanel::instance.get()) {
+        bgSound = panel->bgSound;
+        sfxSound = panel->sfxSound;
+    }
+}
 
 bool SoundOptions::effectsAllowed() {
     SoundOptions* o = instance.get();

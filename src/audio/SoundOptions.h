@@ -10,7 +10,8 @@ public:
     bool bgSound = true;
     bool sfxSound = true;
 
-    void onCreate() override;
+    void onCreate() override;  // keeps the first holder of the run, a later copy removes itself
+    void onFrame(float dt) override;
 
     /// Whether effects may play: yes when no holder is registered.
     static bool effectsAllowed();

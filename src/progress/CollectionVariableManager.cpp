@@ -1,6 +1,8 @@
 #include "progress/CollectionVariableManager.h"
 
 #include "platform/content/Registry.h"
+#include "platform/os/Settings.h"
+#include "platform/sdk/GameServices.h"
 #include "platform/store/ProgressStore.h"
 
 Instance<CollectionVariableManager> CollectionVariableManager::instance;
@@ -11,6 +13,12 @@ void CollectionVariableManager::onFirstFrame() { shotsCount = Store::read("shots
 
 void CollectionVariableManager::SaveShots() {
     ++shotsCount;
+    // The platform counts the steps each achievement needs; every throw sends the same fixed amounts.
+    GameServices& services = GameServicesHub::current();
+    services.incrementAchievement(Settings::get("achievement_ring_novice"), 250);
+    services.incrementAchievement(Settings::get("achievement_ring_adept"), 500);
+    services.incrementAchievement(Settings::get("achievement_ring_expert"), 1000);
+    services.incrementAchievement(Settings::get("achievement_ring_master"), 2000);
     Store::write("shotsSave", shotsCount);
     Store::flush();
 }

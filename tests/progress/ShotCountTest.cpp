@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/content/Registry.h"
+#include "platform/os/Settings.h"
+#include "platform/sdk/RecordingGameServices.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/AchievementCheck.h"
 #include "progress/BBAchiv.h"
@@ -53,10 +55,21 @@ TEST_F(ShotCount, EveryThrowIsStoredAndFlushedAtOnce) {
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(counter->shotsCount, stored) << "loaded on the first frame";
         const auto flushes = Store::flushCount();
+        RecordingGameServices services;
+        GameServicesHub::install(&services);
+        Settings::set("achievement_ring_novice", "novice");
+        Settings::set("achievement_ring_adept", "adept");
+        Settings::set("achievement_ring_expert", "expert");
+        Settings::set("achievement_ring_master", "master");
         counter->SaveShots();
+        GameServicesHub::install(nullptr);
+        Settings::clear();
         EXPECT_EQ(Store::read("shotsSave"), after);
         EXPECT_EQ(Store::flushCount(), flushes + 1);
         EXPECT_EQ(Store::current().unflushedCount(), 0u);
+        EXPECT_EQ(services.requests, (std::vector<std::string>{"increment novice 250", "increment adept 500",
+                                                               "increment expert 1000", "increment master 2000"}))
+            << "the same fixed steps with every throw";
     }
 }
 
