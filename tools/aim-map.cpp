@@ -7,6 +7,9 @@
 // scored, amber touched a target, clear missed, red never came back) is drawn over a screenshot of
 // the scene when a window can be opened, else on a plain background.
 //
+// --csv adds one line per end point: mode, screen x, y, result (0 missed, 1 touched, 2 scored,
+// 3 never back), marker gap (px), seconds to rest, aim x, z, landing x, z.
+//
 //   aim-map [--modes 1234] [--nx 18] [--ny 24] [--window 540x960] [--hold 20] [--seed 1] [--out DIR]
 //           [--tag NAME] [--csv] [--trace]
 
@@ -48,8 +51,12 @@ class TargetProbe : public Component {
 public:
     bool touched = false;
     double firstContact = -1;  ///< game time of the throw's first contact
+    Vec3 landing{};            ///< where the ring was at it
     void onContactBegin(const Contact& c) override {
-        if (firstContact < 0) firstContact = Clock::gameTime();
+        if (firstContact < 0) {
+            firstContact = Clock::gameTime();
+            landing = object().position();
+        }
         if (c.other && (c.other->tag == "Bottles" || c.other->tag == "Pins" || c.other->tag == "Bucket")) touched = true;
     }
 };
@@ -68,6 +75,8 @@ struct Sample {
     float markerGap = -1;    ///< screen pixels from the marker to the pointer at release
     float settle = -1;       ///< first contact to rest, seconds; -1 when it never rested
     bool landed = false;
+    Vec3 aim{};              ///< the marker's target at release
+    Vec3 landing{};          ///< the ring at its first contact
 };
 
 struct Thrower {
@@ -153,6 +162,7 @@ struct Thrower {
         for (int i = 0; i < hold; ++i) frame();
         Vec2 markerAt = screenOf(marker->position());
         out.markerGap = (markerAt - end).length();
+        out.aim = Lock::instance->target;
         in.release(end);
         frame();
 
@@ -178,6 +188,7 @@ struct Thrower {
             return out;
         }
         out.landed = probe.firstContact >= 0;
+        out.landing = probe.landing;
         if (out.landed && rested >= 0) out.settle = float(rested - probe.firstContact);
         out.result = scored ? kScored : probe.touched ? kTouched : kMissed;
         return out;
@@ -344,7 +355,8 @@ int main(int argc, char** argv) {
                     ++counts[s.result];
                     if (csv)
                         std::cout << "csv," << mode << "," << grid.point(i, j).x << "," << grid.point(i, j).y << ","
-                                  << int(s.result) << "," << s.markerGap << "," << s.settle << "\n";
+                                  << int(s.result) << "," << s.markerGap << "," << s.settle << "," << s.aim.x << ","
+                                  << s.aim.z << "," << s.landing.x << "," << s.landing.z << "\n";
                 }
             std::printf("mode %d: %d end points above the pad (y < %.0f of %.0f px); %d frames\n", mode, int(samples.size()),
                         grid.bottom, world.screenSize().y, t.framesUsed);
