@@ -14,10 +14,7 @@ void FollowRing::onFirstFrame() {
     if (Object* t = target.get()) offset = object().position() - t->position();
 }
 
-void FollowRing::FolloRing() {
-    // The click sound belongs to the menus' sound component; without one the toggle stays silent.
-    togleCamera = !togleCamera;
-}
+void FollowRing::FolloRing() { togleCamera = !togleCamera; }
 
 void FollowRing::setLabel(const char* text) {
     if (Text* label = onCam.get()) label->setText(text);
