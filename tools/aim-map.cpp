@@ -1,19 +1,29 @@
-// aim-map: how the drag end point maps onto results. For each mode it sweeps a grid of drag end
-// points over the aim area, throws once from each (press on the aim marker, drag, hold, release),
-// and records whether the throw scored, touched a target without scoring, or missed. It prints one
-// line per mode and writes a PNG heat map per mode (green scored, amber touched, grey missed; the
-// pad at the bottom, the rack at the top).
+// aim-map: how a person's drag maps onto results. For each mode it sweeps end points spread evenly
+// over the screen above the pad and throws once from each the way a person does: press on the aim
+// marker, move to the end point, hold there about a third of a second, release. Per mode it prints
+// the share of end points that score, how often neighbouring end points agree (a region, not a
+// checkerboard), how far the aim marker is from the pointer at release (whether it shows where the
+// throw goes) and the share of throws that come to rest within 2 s of landing. The heat map (green
+// scored, amber touched a target, clear missed, red never came back) is drawn over a screenshot of
+// the scene when a window can be opened, else on a plain background.
 //
-//   aim-map [--modes 1234] [--nx 20] [--nz 20] [--x0 -3 --x1 3] [--z0 7 --z1 13] [--seed 1] [--out DIR]
-//           [--cell 12] [--csv] [--trace]
+// --csv adds one line per end point: mode, screen x, y, result (0 missed, 1 touched, 2 scored,
+// 3 never back), marker gap (px), seconds to rest, aim x, z, landing x, z.
+//
+//   aim-map [--modes 1234] [--nx 18] [--ny 24] [--window 540x960] [--hold 20] [--seed 1] [--out DIR]
+//           [--tag NAME] [--csv] [--trace]
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,17 +51,32 @@ class TargetProbe : public Component {
 public:
     bool touched = false;
     double firstContact = -1;  ///< game time of the throw's first contact
+    Vec3 landing{};            ///< where the ring was at it
     void onContactBegin(const Contact& c) override {
-        if (firstContact < 0) firstContact = Clock::gameTime();
+        if (firstContact < 0) {
+            firstContact = Clock::gameTime();
+            landing = object().position();
+        }
         if (c.other && (c.other->tag == "Bottles" || c.other->tag == "Pins" || c.other->tag == "Bucket")) touched = true;
     }
 };
 
+/// End points: cell centres of an nx by ny grid over the screen from its top down to the pad.
 struct Grid {
-    int nx = 20, nz = 20;
-    float x0 = -3, x1 = 3, z0 = 7, z1 = 13;
-    float x(int i) const { return nx > 1 ? x0 + (x1 - x0) * float(i) / float(nx - 1) : x0; }
-    float z(int j) const { return nz > 1 ? z0 + (z1 - z0) * float(j) / float(nz - 1) : z0; }
+    int nx = 18, ny = 24;
+    float width = 540, bottom = 960;
+    Vec2 point(int i, int j) const {
+        return {(float(i) + 0.5f) * width / float(nx), (float(j) + 0.5f) * bottom / float(ny)};
+    }
+};
+
+struct Sample {
+    Result result = kMissed;
+    float markerGap = -1;    ///< screen pixels from the marker to the pointer at release
+    float settle = -1;       ///< first contact to rest, seconds; -1 when it never rested
+    bool landed = false;
+    Vec3 aim{};              ///< the marker's target at release
+    Vec3 landing{};          ///< the ring at its first contact
 };
 
 struct Thrower {
@@ -59,8 +84,8 @@ struct Thrower {
     App& app;
     World& world;
     bool trace = false;
+    int hold = 20;  ///< frames the pointer rests on the end point before the release
     int framesUsed = 0;
-    std::vector<double> flights, settles;  ///< release to first contact; first contact to rest (s)
 
     void frame() {
         app.frame();
@@ -91,22 +116,9 @@ struct Thrower {
         if (auto* p = s->object().get<TargetProbe>()) return p;
         return s->object().add<TargetProbe>();
     }
-    /// One throw towards ground point (x, z); returns what it did. A ring that never comes back
-    /// (it cannot, where the scene holds it in) starts the play scene over.
-    Result throwAt(float x, float z) {
-        Result r = throwOnce(x, z);
-        if (r == kStuck) world.loadSceneNow("SwipeTest");
-        return r;
-    }
-    Result throwOnce(float x, float z) {
-        TargetProbe* pr = probe();
-        if (!pr) return kStuck;
-        TargetProbe& probe = *pr;
-        for (int guard = 0; !waitingOnPad() && guard < 600; ++guard) frame();
-        Object* marker = Lock::instance ? &Lock::instance->object() : nullptr;
-        if (!marker) return kStuck;
-        // Every throw from a clean start: no score, so the rack stays where it stands, and the
-        // bucket (which jumps after every throw) back in the middle, so that the map is of the aim alone.
+    /// Every throw from a clean start: no score, so the rack stays where it stands, and the bucket
+    /// (which jumps after every throw) back in the middle, so that the map is of the aim alone.
+    void cleanStart() {
         ScoreManager::myscore = 0;
         if (ScoreManager* m = ScoreManager::instance.get()) m->oldScore = 0;
         if (SpawnManager* sm = world.findComponent<SpawnManager>(); sm && !sm->targets.empty())
@@ -114,63 +126,140 @@ struct Thrower {
                 Vec3 p = rack->position();
                 rack->setPosition({0, p.y, p.z});
             }
-        frame();
+    }
+    /// One throw to screen point `end`. A ring that never comes back (it cannot, where the scene
+    /// holds it in) starts the play scene over.
+    Sample throwAt(Vec2 end) {
+        Sample s = throwOnce(end);
+        if (s.result == kStuck) world.loadSceneNow("SwipeTest");
+        return s;
+    }
+    Sample throwOnce(Vec2 end) {
+        Sample out;
+        out.result = kStuck;
+        TargetProbe* pr = probe();
+        if (!pr) return out;
+        TargetProbe& probe = *pr;
+        for (int guard = 0; !waitingOnPad() && guard < 600; ++guard) frame();
+        Object* marker = Lock::instance ? &Lock::instance->object() : nullptr;
+        if (!marker) return out;
+        // Let the marker glide home from the last throw, as it has by the time a person aims again.
+        cleanStart();
+        for (int i = 0; i < 30; ++i) frame();
         probe.touched = false;
         probe.firstContact = -1;
 
         Input& in = world.input();
-        in.press(screenOf(marker->position()));
+        Vec2 from = screenOf(marker->position());
+        in.press(from);
         frame();
-        in.move(screenOf({x, -1, z}));
-        for (int i = 0; i < 12; ++i) frame();  // long enough for the power to settle
-        in.release(in.pointerPosition);
+        constexpr int kMoveFrames = 6;  // a tenth of a second from the marker to the end point
+        for (int i = 1; i <= kMoveFrames; ++i) {
+            float k = float(i) / kMoveFrames;
+            in.move(from + (end - from) * k);
+            frame();
+        }
+        for (int i = 0; i < hold; ++i) frame();
+        Vec2 markerAt = screenOf(marker->position());
+        out.markerGap = (markerAt - end).length();
+        out.aim = Lock::instance->target;
+        in.release(end);
         frame();
 
         bool scored = false;
         int startScore = ScoreManager::myscore;
-        double released = world.time().gameTime, rested = -1;
-        // Out until the ring is back on its pad (or 20 s of game time).
+        double rested = -1;
         int f = 0;
-        for (; f < 1200; ++f) {
+        for (; f < 1200; ++f) {  // out until the ring is back on its pad (or 20 s of game time)
             frame();
             if (ScoreManager::myscore > startScore) scored = true;
             if (rested < 0 && probe.firstContact >= 0)
-                if (Shoot* s = Shoot::instance.get(); s && s->rb && !s->rb->isKinematic() &&
-                                                      (s->rb->isSleeping() || s->rb->velocity().isZero()))
+                if (Shoot* sh = Shoot::instance.get(); sh && sh->rb && !sh->rb->isKinematic() &&
+                                                       (sh->rb->isSleeping() || sh->rb->velocity().isZero()))
                     rested = world.time().gameTime;
             if (f > 2 && waitingOnPad()) break;
         }
         if (f == 1200) {
             if (trace)
-                if (Shoot* s = Shoot::instance.get()) {
-                    Vec3 p = s->object().position();
-                    std::printf("  stuck: aim (%.2f, %.2f), ring at (%.2f, %.2f, %.2f)\n", x, z, p.x, p.y, p.z);
+                if (Shoot* sh = Shoot::instance.get()) {
+                    Vec3 p = sh->object().position();
+                    std::printf("  stuck: end (%.0f, %.0f), ring at (%.2f, %.2f, %.2f)\n", end.x, end.y, p.x, p.y, p.z);
                 }
-            return kStuck;
+            return out;
         }
-        if (probe.firstContact >= 0) flights.push_back(probe.firstContact - released);
-        if (rested >= 0 && probe.firstContact >= 0) settles.push_back(rested - probe.firstContact);
-        if (scored) return kScored;
-        return probe.touched ? kTouched : kMissed;
+        out.landed = probe.firstContact >= 0;
+        out.landing = probe.landing;
+        if (out.landed && rested >= 0) out.settle = float(rested - probe.firstContact);
+        out.result = scored ? kScored : probe.touched ? kTouched : kMissed;
+        return out;
     }
 };
 
-bool writeMap(const std::string& file, const Grid& g, const std::vector<Result>& results, int cell) {
-    int w = g.nx * cell, h = g.nz * cell;
-    std::vector<unsigned char> px(size_t(w) * size_t(h) * 3);
-    const unsigned char colours[4][3] = {{90, 90, 96}, {230, 170, 40}, {60, 190, 80}, {200, 40, 40}};
-    for (int j = 0; j < g.nz; ++j)
+/// Share of 4-neighbour pairs of end points with the same outcome (scored or not), and what a
+/// scatter with the same share of scores would give by chance.
+void agreement(const Grid& g, const std::vector<Sample>& s, double& agree, double& chance) {
+    auto scoredAt = [&](int i, int j) { return s[size_t(j) * size_t(g.nx) + size_t(i)].result == kScored; };
+    int pairs = 0, same = 0, hits = 0;
+    for (int j = 0; j < g.ny; ++j)
         for (int i = 0; i < g.nx; ++i) {
-            const unsigned char* c = colours[results[size_t(j) * size_t(g.nx) + size_t(i)]];
-            for (int py = 0; py < cell; ++py)
-                for (int pxl = 0; pxl < cell; ++pxl) {
-                    bool edge = py == 0 || pxl == 0;
-                    int row = (g.nz - 1 - j) * cell + py;  // far drags at the top
-                    unsigned char* d = &px[(size_t(row) * size_t(w) + size_t(i * cell + pxl)) * 3];
-                    for (int k = 0; k < 3; ++k) d[k] = edge ? static_cast<unsigned char>(c[k] * 3 / 4) : c[k];
+            hits += scoredAt(i, j);
+            if (i + 1 < g.nx) { ++pairs; same += scoredAt(i, j) == scoredAt(i + 1, j); }
+            if (j + 1 < g.ny) { ++pairs; same += scoredAt(i, j) == scoredAt(i, j + 1); }
+        }
+    double p = double(hits) / double(s.size());
+    agree = pairs ? double(same) / pairs : 1;
+    chance = p * p + (1 - p) * (1 - p);
+}
+
+/// The heat map over `shot` (RGB, the screen's size), or over a plain background without one.
+bool writeMap(const std::string& file, const Grid& g, const std::vector<Sample>& s, int w, int h,
+              const std::vector<unsigned char>& shot) {
+    std::vector<unsigned char> px = shot;
+    if (px.size() != size_t(w) * size_t(h) * 3) px.assign(size_t(w) * size_t(h) * 3, 70);
+    const int colours[4][4] = {{0, 0, 0, 0}, {235, 165, 30, 150}, {40, 200, 70, 170}, {220, 30, 30, 170}};  // RGB, alpha
+    float cw = g.width / float(g.nx), ch = g.bottom / float(g.ny);
+    for (int j = 0; j < g.ny; ++j)
+        for (int i = 0; i < g.nx; ++i) {
+            const int* c = colours[s[size_t(j) * size_t(g.nx) + size_t(i)].result];
+            Vec2 centre = g.point(i, j);
+            int x0 = int(centre.x - cw / 2), y0 = int(centre.y - ch / 2);
+            for (int y = std::max(0, y0); y < std::min(h, y0 + int(ch)); ++y)
+                for (int x = std::max(0, x0); x < std::min(w, x0 + int(cw)); ++x) {
+                    bool edge = y == y0 || x == x0;
+                    unsigned char* d = &px[(size_t(y) * size_t(w) + size_t(x)) * 3];
+                    int a = edge ? 90 : c[3];
+                    for (int k = 0; k < 3; ++k) {
+                        int col = edge ? 255 : c[k];
+                        d[k] = static_cast<unsigned char>((d[k] * (255 - a) + col * a) / 255);
+                    }
                 }
         }
     return stbi_write_png(file.c_str(), w, h, 3, px.data(), w * 3) != 0;
+}
+
+/// A frame of the play scene in `mode`, drawn in a window of the tool's screen size, as RGB
+/// pixels; empty when no window can be opened.
+std::vector<unsigned char> screenshot(int mode, uint64_t seed, const std::filesystem::path& scratch, int w, int h) {
+    std::filesystem::path script = scratch / "shot.script", png = scratch / "shot.png";
+    {
+        std::ofstream out(script);
+        out << "step 30\nscreenshot " << png.string() << "\n";
+    }
+    Options o;
+    o.scene = "SwipeTest";
+    o.mode = mode;
+    o.seed = seed;
+    o.dataDir = scratch.string();
+    o.script = script.string();
+    o.windowWidth = w;
+    o.windowHeight = h;
+    if (App(o).run() != 0) return {};
+    int sw = 0, sh = 0, n = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &sw, &sh, &n, 3);
+    std::vector<unsigned char> px;
+    if (data && sw == w && sh == h) px.assign(data, data + size_t(w) * size_t(h) * 3);
+    stbi_image_free(data);
+    return px;
 }
 
 bool flagValue(int argc, char** argv, int& i, float& out) {
@@ -179,39 +268,38 @@ bool flagValue(int argc, char** argv, int& i, float& out) {
     out = std::strtof(argv[++i], &end);
     return end && *end == '\0';
 }
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * q))];
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     Grid grid;
-    std::string modes = "1234", outDir = ".";
+    std::string modes = "1234", outDir = ".", tag;
     uint64_t seed = 1;
-    int cell = 12;
+    int width = 540, height = 960, hold = 20;
     bool csv = false, trace = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         float v = 0;
-        auto num = [&](float& dst) {
-            if (!flagValue(argc, argv, i, v)) return false;
-            dst = v;
-            return true;
-        };
         bool ok = true;
         if (a == "--modes" && i + 1 < argc) modes = argv[++i];
         else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+        else if (a == "--tag" && i + 1 < argc) tag = std::string("-") + argv[++i];
+        else if (a == "--window" && i + 1 < argc) ok = std::sscanf(argv[++i], "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
         else if (a == "--nx") { ok = flagValue(argc, argv, i, v); grid.nx = int(v); }
-        else if (a == "--nz") { ok = flagValue(argc, argv, i, v); grid.nz = int(v); }
-        else if (a == "--x0") ok = num(grid.x0);
-        else if (a == "--x1") ok = num(grid.x1);
-        else if (a == "--z0") ok = num(grid.z0);
-        else if (a == "--z1") ok = num(grid.z1);
+        else if (a == "--ny") { ok = flagValue(argc, argv, i, v); grid.ny = int(v); }
+        else if (a == "--hold") { ok = flagValue(argc, argv, i, v) && v >= 0; hold = int(v); }
         else if (a == "--seed") { ok = flagValue(argc, argv, i, v); seed = uint64_t(v); }
-        else if (a == "--cell") { ok = flagValue(argc, argv, i, v); cell = int(v); }
         else if (a == "--csv") csv = true;
         else if (a == "--trace") trace = true;
         else ok = false;
-        if (!ok || grid.nx < 1 || grid.nz < 1 || cell < 1) {
+        if (!ok || grid.nx < 1 || grid.ny < 1) {
             std::cerr << "aim-map: bad argument \"" << a << "\"\n"
-                      << "usage: aim-map [--modes 1234] [--nx N] [--nz N] [--x0 X --x1 X] [--z0 Z --z1 Z] [--seed N] [--out DIR] [--cell PX] [--csv] [--trace]\n";
+                      << "usage: aim-map [--modes 1234] [--nx N] [--ny N] [--window WxH] [--hold FRAMES] [--seed N] [--out DIR] [--tag NAME] [--csv] [--trace]\n";
             return 2;
         }
     }
@@ -231,51 +319,71 @@ int main(int argc, char** argv) {
             std::cerr << "aim-map: no mode " << m << "\n";
             return 2;
         }
-        Options o;
-        o.headless = true;
-        o.scene = "SwipeTest";
-        o.mode = mode;
-        o.seed = seed;
-        o.dataDir = data.string();
-        App app(o);
-        if (!app.start()) {
-            std::cerr << "aim-map: the play scene did not load:\n";
-            for (const std::string& l : Log::tail()) std::cerr << "  " << l << "\n";
-            return 1;
-        }
-        World& world = app.world();
-        if (!Shoot::instance || !Lock::instance) {
-            std::cerr << "aim-map: the play scene has no ring or no aim marker\n";
-            return 1;
-        }
-        Thrower t(app, world);
-        t.trace = trace;
-        std::vector<Result> results;
+        std::vector<Sample> samples;
         int counts[4] = {0, 0, 0, 0};
-        for (int j = 0; j < grid.nz; ++j)
-            for (int i = 0; i < grid.nx; ++i) {
-                Result r = t.throwAt(grid.x(i), grid.z(j));
-                results.push_back(r);
-                ++counts[r];
-                if (csv) std::cout << "csv," << mode << "," << grid.x(i) << "," << grid.z(j) << "," << int(r) << "\n";
+        {
+            Options o;
+            o.headless = true;
+            o.scene = "SwipeTest";
+            o.mode = mode;
+            o.seed = seed;
+            o.dataDir = data.string();
+            o.windowWidth = width;
+            o.windowHeight = height;
+            App app(o);
+            if (!app.start()) {
+                std::cerr << "aim-map: the play scene did not load:\n";
+                for (const std::string& l : Log::tail()) std::cerr << "  " << l << "\n";
+                return 1;
             }
-        int total = int(results.size());
-        std::printf("mode %d: scored %d of %d (%.1f%%), touched %d, missed %d, stuck %d; %d frames\n", mode, counts[kScored],
-                    total, 100.0 * counts[kScored] / total, counts[kTouched], counts[kMissed], counts[kStuck], t.framesUsed);
-        auto median = [](std::vector<double> v) {
-            if (v.empty()) return 0.0;
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        auto p95 = [](std::vector<double> v) {
-            if (v.empty()) return 0.0;
-            std::sort(v.begin(), v.end());
-            return v[v.size() * 95 / 100];
-        };
-        std::printf("  flight %.2f s median; first contact to rest %.2f s median, %.2f s p95 (%zu of %d at rest)\n",
-                    median(t.flights), median(t.settles), p95(t.settles), t.settles.size(), total);
-        std::string file = (std::filesystem::path(outDir) / ("aim-map-mode" + std::to_string(mode) + ".png")).string();
-        if (!writeMap(file, grid, results, cell)) {
+            World& world = app.world();
+            if (!Shoot::instance || !Lock::instance) {
+                std::cerr << "aim-map: the play scene has no ring or no aim marker\n";
+                return 1;
+            }
+            Thrower t(app, world);
+            t.trace = trace;
+            t.hold = hold;
+            // Over the pad means above the far edge of its top face.
+            Vec2 padEdge = t.screenOf({0, -0.62f, 1.2f});
+            grid.width = world.screenSize().x;
+            grid.bottom = std::clamp(padEdge.y, 1.0f, world.screenSize().y);
+            for (int j = 0; j < grid.ny; ++j)
+                for (int i = 0; i < grid.nx; ++i) {
+                    Sample s = t.throwAt(grid.point(i, j));
+                    samples.push_back(s);
+                    ++counts[s.result];
+                    if (csv)
+                        std::cout << "csv," << mode << "," << grid.point(i, j).x << "," << grid.point(i, j).y << ","
+                                  << int(s.result) << "," << s.markerGap << "," << s.settle << "," << s.aim.x << ","
+                                  << s.aim.z << "," << s.landing.x << "," << s.landing.z << "\n";
+                }
+            std::printf("mode %d: %d end points above the pad (y < %.0f of %.0f px); %d frames\n", mode, int(samples.size()),
+                        grid.bottom, world.screenSize().y, t.framesUsed);
+        }
+        int total = int(samples.size());
+        double agree = 0, chance = 0;
+        agreement(grid, samples, agree, chance);
+        std::vector<double> gaps, settles;
+        int landed = 0, restedIn2 = 0;
+        for (const Sample& s : samples) {
+            if (s.markerGap >= 0) gaps.push_back(s.markerGap);
+            if (!s.landed) continue;
+            ++landed;
+            if (s.settle >= 0) settles.push_back(s.settle);
+            if (s.settle >= 0 && s.settle <= 2) ++restedIn2;
+        }
+        std::printf("  scored %.1f%% (%d), touched %d, missed %d, never back %d\n", 100.0 * counts[kScored] / total,
+                    counts[kScored], counts[kTouched], counts[kMissed], counts[kStuck]);
+        std::printf("  neighbours agree %.1f%% (a scatter with as many scores: %.1f%%)\n", 100 * agree, 100 * chance);
+        std::printf("  marker to pointer at release: median %.0f px, 90%% within %.0f px (screen height %d)\n",
+                    quantile(gaps, 0.5), quantile(gaps, 0.9), height);
+        std::printf("  at rest within 2 s of landing: %.1f%% of %d landed (median %.2f s, p95 %.2f s)\n",
+                    landed ? 100.0 * restedIn2 / landed : 0.0, landed, quantile(settles, 0.5), quantile(settles, 0.95));
+        std::string file = (std::filesystem::path(outDir) / ("aim-map-mode" + std::to_string(mode) + tag + ".png")).string();
+        std::vector<unsigned char> shot = screenshot(mode, seed, data, width, height);
+        if (shot.empty()) std::printf("  (no window: the map is on a plain background)\n");
+        if (!writeMap(file, grid, samples, width, height, shot)) {
             std::cerr << "aim-map: could not write " << file << "\n";
             ++failures;
         }

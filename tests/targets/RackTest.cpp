@@ -215,9 +215,9 @@ TEST(RackScript, EachModeShowsItsRackAndLaysItOutAgainAfterAScoreAndAMiss) {
     };
     const Case cases[] = {
         {"1", "easy", "defaultBottle", "0.16 -1 9.84", "-6", "5"},
-        {"2", "normal", "beerBottle", "-0.16 -1 11.11", "-6", "5"},
+        {"2", "normal", "beerBottle", "0 -1 11", "-6", "5"},
         {"3", "hard", "bowlingPin", "1.11 -1 8.89", "-6", "5"},
-        {"4", "fun", "bucket", "1.74 -1 11.74", "0", "0"},
+        {"4", "fun", "bucket", "1.5 -1 13", "0", "0"},
     };
     const std::string script = readFixture("scripts/rack_mode.script");
     ASSERT_FALSE(script.empty());

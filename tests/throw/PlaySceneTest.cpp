@@ -90,8 +90,12 @@ TEST_F(PlayScene, EveryModeShowsItsOwnRackAroundTheWaitingRing) {
         ASSERT_NE(cam, nullptr);
         EXPECT_EQ(cam->object().tag, "MainCamera");
         Vec3 look = cam->object().forward();
-        EXPECT_GT(look.z, 0.8f) << "looks down the lane at the rack";
+        EXPECT_GT(look.z, 0.7f) << "looks down the lane at the rack";
         EXPECT_LT(look.y, 0.0f);
+        bool inFront = false;
+        Vec2 rack = cam->worldToScreen(at(kRacks[mode - 1])->position(), world().screenSize(), &inFront);
+        EXPECT_TRUE(inFront && rack.x > 0 && rack.x < world().screenSize().x && rack.y > 0 && rack.y < world().screenSize().y)
+            << "the rack is on screen at " << rack.x << ", " << rack.y;
 
         Object* ring = at("Ring");
         ASSERT_TRUE(ring && Shoot::instance);

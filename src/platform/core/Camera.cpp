@@ -1,5 +1,8 @@
 #include "platform/core/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/content/Registry.h"
 #include "platform/core/World.h"
 
@@ -16,7 +19,16 @@ Camera* Camera::findMain(const World& world) {
 
 Mat4 Camera::view() const { return Mat4::view(object().position(), object().rotation()); }
 
-Mat4 Camera::projection(float aspect) const { return Mat4::perspective(fieldOfView, aspect, nearClip, farClip); }
+float Camera::verticalFieldOfView(float aspect) const {
+    if (minHorizontalFieldOfView <= 0 || aspect <= 0) return fieldOfView;
+    float halfH = std::min(minHorizontalFieldOfView, 179.0f) * 0.5f * kDegToRad;
+    float needed = 2 * std::atan(std::tan(halfH) / aspect) / kDegToRad;
+    return std::max(fieldOfView, needed);
+}
+
+Mat4 Camera::projection(float aspect) const {
+    return Mat4::perspective(verticalFieldOfView(aspect), aspect, nearClip, farClip);
+}
 
 Ray Camera::screenPointToRay(Vec2 point, Vec2 size) const {
     float aspect = size.y > 0 ? size.x / size.y : 1;
@@ -36,6 +48,7 @@ Vec2 Camera::worldToScreen(Vec3 p, Vec2 size, bool* inFront) const {
     return {(clip.x / w * 0.5f + 0.5f) * size.x, (0.5f - clip.y / w * 0.5f) * size.y};
 }
 
-REGISTER_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView), field("nearClip", &Camera::nearClip),
+REGISTER_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView),
+                   field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView), field("nearClip", &Camera::nearClip),
                    field("farClip", &Camera::farClip), field("background", &Camera::background),
                    field("main", &Camera::main));

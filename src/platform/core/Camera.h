@@ -13,6 +13,9 @@ class Camera : public Component {
 public:
     // Designer values.
     float fieldOfView = 60;  ///< vertical, degrees
+    /// Horizontal degrees kept in view on screens narrower than this needs: there the vertical
+    /// angle widens beyond `fieldOfView`, so one scene frames both portrait and landscape. 0 = off.
+    float minHorizontalFieldOfView = 0;
     float nearClip = 0.3f;
     float farClip = 1000;
     Color background{0.55f, 0.75f, 0.95f, 1};
@@ -21,6 +24,8 @@ public:
     /// The main camera: the first shown Camera with `main` set, else the first shown Camera; or nullptr.
     static Camera* findMain(const World& world);
 
+    /// The vertical angle used on a screen of `aspect` (width over height), degrees.
+    float verticalFieldOfView(float aspect) const;
     Mat4 view() const;
     Mat4 projection(float aspect) const;
     /// A ray from the camera through a screen point (pixels, origin top left) of a screen of `size`.

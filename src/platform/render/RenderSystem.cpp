@@ -44,7 +44,7 @@ void RenderSystem::collect(World& world) {
         Object& o = cam->object();
         cp.view = cam->view();
         cp.position = o.position();
-        cp.fovY = cam->fieldOfView;
+        cp.fovY = cam->verticalFieldOfView(world.screenSize().y > 0 ? world.screenSize().x / world.screenSize().y : 1);
         cp.nearClip = cam->nearClip;
         cp.farClip = cam->farClip;
         // The camera's background is the horizon; overhead the sky runs deeper and bluer.
