@@ -1,6 +1,5 @@
 #include "platform/core/Camera.h"
 
-#include "platform/content/Registry.h"
 #include "platform/core/World.h"
 
 Camera* Camera::findMain(const World& world) {
@@ -35,7 +34,3 @@ Vec2 Camera::worldToScreen(Vec3 p, Vec2 size, bool* inFront) const {
     float w = clip.w != 0 ? clip.w : 1e-6f;
     return {(clip.x / w * 0.5f + 0.5f) * size.x, (0.5f - clip.y / w * 0.5f) * size.y};
 }
-
-REGISTER_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView), field("nearClip", &Camera::nearClip),
-                   field("farClip", &Camera::farClip), field("background", &Camera::background),
-                   field("main", &Camera::main));

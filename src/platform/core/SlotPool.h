@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 /// Values of T in reusable slots. Generation 0 is never live, so a zeroed handle never resolves.
 /// References into the pool are valid until the next allocate().
 template <class T, class Gen = uint32_t>
@@ -35,6 +37,7 @@ public:
 
     /// Resets the slot to T{} and bumps its generation; handles to it no longer resolve.
     void free(uint32_t index) {
+        MRT_ASSERT(live(index), "SlotPool::free of a slot that is not taken; it would be handed out twice");
         Meta& meta = m_meta[index];
         meta.live = false;
         meta.generation = bump(meta.generation);

@@ -59,7 +59,7 @@ void PhysicsSystem::remove(RigidBody& rb) {
     if (rb.m_entry == kNone || rb.m_entry >= m_bodies.size()) return;
     uint32_t slot = rb.m_entry;
     if (rb.object().destroyed())
-        for (size_t i = 0; i < m_colliders.size(); ++i)  // by index: the callbacks may add colliders
+        for (uint32_t i = 0; i < m_colliders.size(); ++i)  // by index: the callbacks may add colliders
             if (m_colliders[i].collider && m_colliders[i].owner == slot)
                 tellOthersNow(m_colliders[i], m_colliders[i].collider->object());
     BodyEntry& e = m_bodies[slot];

@@ -59,3 +59,11 @@ TEST(SlotPool, SharedClockNeverRepeatsAHandleAcrossPools) {
     EXPECT_EQ(i, 0u);
     EXPECT_FALSE(second.valid(i, gone)) << "a handle from a pool that is gone must not resolve in a new one";
 }
+
+TEST(SlotPoolDeathTest, FreeingASlotTwiceStopsWithWhereAndWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SlotPool<int> pool;
+    uint32_t i = pool.allocate();
+    pool.free(i);
+    EXPECT_DEATH(pool.free(i), "SlotPool\\.h:[0-9]+: check `live\\(index\\)` failed: SlotPool::free of a slot that is not taken");
+}
