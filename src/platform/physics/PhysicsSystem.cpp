@@ -134,37 +134,31 @@ BodyId PhysicsSystem::peekBody(const RigidBody& rb) const {
 void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
     RigidBody& rb = *e.rb;
     Object& o = rb.object();
+    BodyDesc& made = e.made;
     if (!m_physics.valid(e.id)) {
-        BodyDesc d;
+        made.mass = rb.mass;
+        made.kinematic = rb.kinematic;
+        made.useGravity = rb.useGravity;
+        made.linearDamping = rb.drag;
+        made.angularDamping = rb.angularDrag;
+        made.sleepLinear = rb.sleepThreshold;
+        made.sleepAngular = rb.sleepAngularThreshold;
+        BodyDesc d = made;
         d.position = o.position();
         d.rotation = o.rotation();
-        d.mass = rb.mass;
-        d.kinematic = rb.kinematic;
-        d.useGravity = rb.useGravity;
-        d.linearDamping = rb.drag;
-        d.angularDamping = rb.angularDrag;
-        d.sleepLinear = rb.sleepThreshold;
-        d.sleepAngular = rb.sleepAngularThreshold;
         d.userId = userOf(uint32_t(&e - m_bodies.data()), 0);
         d.name = o.path() + "#RigidBody";
         e.id = m_physics.createBody(d);
         e.version = o.transformVersion();
-        e.mass = rb.mass;
-        e.drag = rb.drag;
-        e.angularDrag = rb.angularDrag;
-        e.sleep = rb.sleepThreshold;
-        e.sleepAngular = rb.sleepAngularThreshold;
-        e.useGravity = rb.useGravity;
-        e.kinematic = rb.kinematic;
         return;
     }
     // A switch of kinematic starts from where the object stands, so a pending sweep is cut short.
-    if (rb.kinematic != e.kinematic) teleport = true;
+    if (rb.kinematic != made.kinematic) teleport = true;
     if (o.transformVersion() != e.version) {
         Vec3 p = o.position();
         Quat q = o.rotation();
         bool sweep = false;
-        if (e.kinematic && !teleport) {
+        if (made.kinematic && !teleport) {
             Pose now = m_physics.pose(e.id);
             sweep = (p - now.position).length() <= kSweepDistance && angleBetween(now.rotation, q) <= kSweepDegrees;
         }
@@ -174,13 +168,13 @@ void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
             m_physics.teleport(e.id, p, q);
         e.version = o.transformVersion();
     }
-    if (rb.mass != e.mass) m_physics.setMass(e.id, e.mass = rb.mass);
-    if (rb.drag != e.drag || rb.angularDrag != e.angularDrag)
-        m_physics.setDamping(e.id, e.drag = rb.drag, e.angularDrag = rb.angularDrag);
-    if (rb.sleepThreshold != e.sleep || rb.sleepAngularThreshold != e.sleepAngular)
-        m_physics.setSleepThresholds(e.id, e.sleep = rb.sleepThreshold, e.sleepAngular = rb.sleepAngularThreshold);
-    if (rb.useGravity != e.useGravity) m_physics.setUseGravity(e.id, e.useGravity = rb.useGravity);
-    if (rb.kinematic != e.kinematic) m_physics.setKinematic(e.id, e.kinematic = rb.kinematic);
+    if (rb.mass != made.mass) m_physics.setMass(e.id, made.mass = rb.mass);
+    if (rb.drag != made.linearDamping || rb.angularDrag != made.angularDamping)
+        m_physics.setDamping(e.id, made.linearDamping = rb.drag, made.angularDamping = rb.angularDrag);
+    if (rb.sleepThreshold != made.sleepLinear || rb.sleepAngularThreshold != made.sleepAngular)
+        m_physics.setSleepThresholds(e.id, made.sleepLinear = rb.sleepThreshold, made.sleepAngular = rb.sleepAngularThreshold);
+    if (rb.useGravity != made.useGravity) m_physics.setUseGravity(e.id, made.useGravity = rb.useGravity);
+    if (rb.kinematic != made.kinematic) m_physics.setKinematic(e.id, made.kinematic = rb.kinematic);
 }
 
 void PhysicsSystem::syncCollider(uint32_t slot) {
@@ -264,7 +258,7 @@ void PhysicsSystem::sync() {
 void PhysicsSystem::writeBack() {
     bool any = false;
     for (BodyEntry& e : m_bodies) {
-        if (!e.rb || e.kinematic || !m_physics.valid(e.id) || m_physics.isSleeping(e.id)) continue;
+        if (!e.rb || e.made.kinematic || !m_physics.valid(e.id) || m_physics.isSleeping(e.id)) continue;
         Object& o = e.rb->object();
         Pose p = m_physics.pose(e.id);
         o.setPosition(p.position);

@@ -61,8 +61,7 @@ private:
         RigidBody* rb = nullptr;
         BodyId id;
         uint64_t version = 0;  // the object's transform version the body last matched
-        float mass = 0, drag = 0, angularDrag = 0, sleep = 0, sleepAngular = 0;
-        bool useGravity = true, kinematic = false;
+        BodyDesc made;         // the rigid body's settings the body has now
     };
     struct ColliderEntry {
         Collider* collider = nullptr;  // null once retired
