@@ -132,6 +132,7 @@ BodyId PhysicsSystem::peekBody(const RigidBody& rb) const {
 // --- Sync ---------------------------------------------------------------------------------------
 
 void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
+    MRT_ASSERT(e.rb, "syncBody needs a registered rigid body");
     RigidBody& rb = *e.rb;
     Object& o = rb.object();
     BodyDesc& made = e.made;
@@ -179,6 +180,7 @@ void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
 
 void PhysicsSystem::syncCollider(uint32_t slot) {
     ColliderEntry& e = m_colliders[slot];
+    MRT_ASSERT(e.collider, "syncCollider needs a registered collider, not a retired one");
     Collider& c = *e.collider;
     Object& o = c.object();
 
