@@ -40,13 +40,13 @@ struct Scene {
             auto* rt = panel->add<RectTransform>();
             rt->setAnchors({0, 1}, {1, 1});
             rt->setPivot({0.5f, 1});
-            rt->setAnchoredPosition({0, -60.0f * p});
+            rt->setAnchoredPosition({0, -60.0f * static_cast<float>(p)});
             rt->setSize({-40, 56});
             panel->add<Image>()->sprite = "rounded";
             for (int i = 0; i < 9; ++i) {
                 Object* item = world.createObject("Item" + std::to_string(i), panel);
                 auto* irt = item->add<RectTransform>();
-                irt->setAnchors({i / 9.0f, 0}, {(i + 1) / 9.0f, 1});
+                irt->setAnchors({static_cast<float>(i) / 9, 0}, {static_cast<float>(i + 1) / 9, 1});
                 irt->setSize({-4, -4});
                 item->add<Image>();
                 if (i % 3 == 0) item->add<Text>()->text = "Item " + std::to_string(i);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, runs every test, then builds again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test a second time.
+# Installs what is missing, builds optimised with warnings as errors (some warnings appear only when
+# optimising), runs every test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,7 +12,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 if [ -z "${DISPLAY:-}" ]; then export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}; fi
 export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$PWD/build-cache}
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRT_WERROR=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DMRT_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 300
 

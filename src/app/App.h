@@ -35,8 +35,8 @@ public:
     ProgressStore& store() { return *m_store; }
     const Options& options() const { return m_options; }
 
-    /// Called after the world and its systems exist, before the first scene loads. The game part
-    /// (src/app/GameSetup) uses it; tests may add their own.
+    /// Called after the world and its systems exist, before the first scene loads; for tests, tools
+    /// and benchmarks that set up a world of their own.
     static void addSetupHook(std::function<void(App&)> hook);
 
     /// The window, when the run has one.

@@ -105,8 +105,8 @@ std::vector<uint8_t> paint(int size) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sj = 0; sj < ss; ++sj)
                 for (int si = 0; si < ss; ++si) {
-                    float x = ((i * ss + si + 0.5f) / (size * ss)) * 2 - 1;
-                    float y = ((j * ss + sj + 0.5f) / (size * ss)) * 2 - 1;
+                    float x = ((static_cast<float>(i * ss + si) + 0.5f) / static_cast<float>(size * ss)) * 2 - 1;
+                    float y = ((static_cast<float>(j * ss + sj) + 0.5f) / static_cast<float>(size * ss)) * 2 - 1;
                     Rgba s = sample(x, y, px);
                     r += s.r * s.a;
                     g += s.g * s.a;

@@ -69,6 +69,7 @@ void Shoot::onFrame(float dt) {
 void Shoot::restTest() {
     if (grounded) return;
     RigidBody* b = rb.get();
+    MRT_ASSERT(b, "Shoot needs a rigid body");
     if (!(b->isSleeping() || b->velocity().isZero())) return;
     AmbientSound::instance.use("Shoot", [](AmbientSound& a) {
         if (AudioSource* box = a.audioBox.get()) box->stop();

@@ -15,7 +15,7 @@ TEST(FocusPause, ADragCutShortByLostFocusEndsWithoutAThrowOrACount) {
     o.headless = true;
     o.seed = 1;
     o.dataDir = dir.string();
-    o.script = "-";  // set up without loading; the console loads
+    o.script = std::string("-");  // set up without loading; the console loads
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out, err;

@@ -25,7 +25,7 @@ bool transformProp(std::string_view name, AnimProp& out) {
 float& at(Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 float& at(Color& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a; }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) { return std::string("\"").append(s).append("\""); }
 
 bool findObject(Object& owner, std::string_view path, std::string_view written, Object*& out, std::string& err) {
     out = path.empty() ? &owner : owner.findChild(path);

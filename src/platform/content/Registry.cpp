@@ -1,8 +1,10 @@
 #include "platform/content/Registry.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
@@ -23,6 +25,16 @@ std::string formatFloat(double f) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", f);
     return buf;
+}
+
+// "(x, y, z)". Built by appending: a literal + a temporary string sets off a false -Wrestrict at -O3.
+std::string tuple(std::initializer_list<double> parts) {
+    std::string out = "(";
+    for (double p : parts) {
+        if (out.size() > 1) out += ", ";
+        out += formatFloat(p);
+    }
+    return out += ")";
 }
 }  // namespace
 
@@ -81,13 +93,12 @@ std::string format(const FieldValue& v) {
     case FieldKind::Int: return std::to_string(v.i);
     case FieldKind::Float: return formatFloat(v.f);
     case FieldKind::String: return v.s;
-    case FieldKind::Vec3: return "(" + formatFloat(v.v.x) + ", " + formatFloat(v.v.y) + ", " + formatFloat(v.v.z) + ")";
+    case FieldKind::Vec3: return tuple({v.v.x, v.v.y, v.v.z});
     case FieldKind::Quat: {
         Vec3 e = v.q.eulerAngles();
-        return "(" + formatFloat(e.x) + ", " + formatFloat(e.y) + ", " + formatFloat(e.z) + ")";
+        return tuple({e.x, e.y, e.z});
     }
-    case FieldKind::Color:
-        return "(" + formatFloat(v.c.r) + ", " + formatFloat(v.c.g) + ", " + formatFloat(v.c.b) + ", " + formatFloat(v.c.a) + ")";
+    case FieldKind::Color: return tuple({v.c.r, v.c.g, v.c.b, v.c.a});
     case FieldKind::Object: return v.object ? v.object->path() : "null";
     case FieldKind::Component: {
         if (!v.component) return "null";
@@ -124,3 +135,9 @@ std::string_view typeNameOf(const void* typeInfo) {
     return ti.name();
 }
 }  // namespace detail
+
+// The camera lives in core, which knows nothing of scene files; its fields are registered here.
+REGISTER_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView),
+                   field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView), field("nearClip", &Camera::nearClip),
+                   field("farClip", &Camera::farClip), field("background", &Camera::background),
+                   field("main", &Camera::main));

@@ -123,60 +123,22 @@ std::string format(const FieldValue& v);
 template <class T>
 struct FieldTraits;
 
-template <>
-struct FieldTraits<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
-    static void to(FieldValue& v, bool x) { v.b = x; }
-    static bool from(const FieldValue& v) { return v.b; }
+/// A member type held in one member of FieldValue as it is (or widened, for int and float).
+template <class T, FieldKind K, auto Slot>
+struct PlainFieldTraits {
+    static constexpr FieldKind kind = K;
+    static void to(FieldValue& v, const T& x) { v.*Slot = x; }
+    static T from(const FieldValue& v) { return static_cast<T>(v.*Slot); }
 };
-template <>
-struct FieldTraits<int> {
-    static constexpr FieldKind kind = FieldKind::Int;
-    static void to(FieldValue& v, int x) { v.i = x; }
-    static int from(const FieldValue& v) { return static_cast<int>(v.i); }
-};
-template <>
-struct FieldTraits<float> {
-    static constexpr FieldKind kind = FieldKind::Float;
-    static void to(FieldValue& v, float x) { v.f = x; }
-    static float from(const FieldValue& v) { return static_cast<float>(v.f); }
-};
-template <>
-struct FieldTraits<double> {
-    static constexpr FieldKind kind = FieldKind::Float;
-    static void to(FieldValue& v, double x) { v.f = x; }
-    static double from(const FieldValue& v) { return v.f; }
-};
-template <>
-struct FieldTraits<std::string> {
-    static constexpr FieldKind kind = FieldKind::String;
-    static void to(FieldValue& v, const std::string& x) { v.s = x; }
-    static std::string from(const FieldValue& v) { return v.s; }
-};
-template <>
-struct FieldTraits<Vec3> {
-    static constexpr FieldKind kind = FieldKind::Vec3;
-    static void to(FieldValue& v, Vec3 x) { v.v = x; }
-    static Vec3 from(const FieldValue& v) { return v.v; }
-};
-template <>
-struct FieldTraits<Quat> {
-    static constexpr FieldKind kind = FieldKind::Quat;
-    static void to(FieldValue& v, Quat x) { v.q = x; }
-    static Quat from(const FieldValue& v) { return v.q; }
-};
-template <>
-struct FieldTraits<Color> {
-    static constexpr FieldKind kind = FieldKind::Color;
-    static void to(FieldValue& v, Color x) { v.c = x; }
-    static Color from(const FieldValue& v) { return v.c; }
-};
-template <>
-struct FieldTraits<ObjectRef> {
-    static constexpr FieldKind kind = FieldKind::Object;
-    static void to(FieldValue& v, const ObjectRef& x) { v.object = x; }
-    static ObjectRef from(const FieldValue& v) { return v.object; }
-};
+template <> struct FieldTraits<bool> : PlainFieldTraits<bool, FieldKind::Bool, &FieldValue::b> {};
+template <> struct FieldTraits<int> : PlainFieldTraits<int, FieldKind::Int, &FieldValue::i> {};
+template <> struct FieldTraits<float> : PlainFieldTraits<float, FieldKind::Float, &FieldValue::f> {};
+template <> struct FieldTraits<double> : PlainFieldTraits<double, FieldKind::Float, &FieldValue::f> {};
+template <> struct FieldTraits<std::string> : PlainFieldTraits<std::string, FieldKind::String, &FieldValue::s> {};
+template <> struct FieldTraits<Vec3> : PlainFieldTraits<Vec3, FieldKind::Vec3, &FieldValue::v> {};
+template <> struct FieldTraits<Quat> : PlainFieldTraits<Quat, FieldKind::Quat, &FieldValue::q> {};
+template <> struct FieldTraits<Color> : PlainFieldTraits<Color, FieldKind::Color, &FieldValue::c> {};
+template <> struct FieldTraits<ObjectRef> : PlainFieldTraits<ObjectRef, FieldKind::Object, &FieldValue::object> {};
 template <class T>
 struct FieldTraits<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::Component;

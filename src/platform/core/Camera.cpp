@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/Registry.h"
 #include "platform/core/World.h"
 
 Camera* Camera::findMain(const World& world) {
@@ -47,8 +46,3 @@ Vec2 Camera::worldToScreen(Vec3 p, Vec2 size, bool* inFront) const {
     float w = clip.w != 0 ? clip.w : 1e-6f;
     return {(clip.x / w * 0.5f + 0.5f) * size.x, (0.5f - clip.y / w * 0.5f) * size.y};
 }
-
-REGISTER_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView),
-                   field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView), field("nearClip", &Camera::nearClip),
-                   field("farClip", &Camera::farClip), field("background", &Camera::background),
-                   field("main", &Camera::main));

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -28,6 +29,12 @@ void line(std::string_view text) {
     if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     s.lines.emplace_back(text);
     if (s.lines.size() > kTailLines) s.lines.pop_front();
+}
+
+void assertFailed(const char* file, int lineNumber, const char* what, const char* message) {
+    line(std::string(file) + ":" + std::to_string(lineNumber) + ": check `" + what + "` failed: " + message);
+    std::fflush(stderr);
+    std::abort();
 }
 
 void once(std::string_view text) {

@@ -18,4 +18,9 @@ void clear();
 void setEcho(bool echo);
 /// True when a line containing `needle` is in the tail.
 bool contains(std::string_view needle);
+/// Logs "file:line: check `what` failed: message" and aborts; MRT_ASSERT's back end.
+[[noreturn]] void assertFailed(const char* file, int line, const char* what, const char* message);
 }  // namespace Log
+
+/// A programmer error, not bad content: logs file, line and `message` and aborts, in every build type.
+#define MRT_ASSERT(cond, message) ((cond) ? void(0) : Log::assertFailed(__FILE__, __LINE__, #cond, message))

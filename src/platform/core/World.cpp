@@ -10,21 +10,6 @@ World* g_current = nullptr;
 // Generations are unique across all worlds of the process, so a handle from a world that is gone
 // never resolves against a newer one.
 uint32_t g_nextGeneration = 0;
-
-template <class Slots, class Free>
-uint32_t allocSlot(Slots& slots, Free& freeList, void* ptr) {
-    uint32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    slots[index].ptr = ptr;
-    slots[index].generation = ++g_nextGeneration;
-    return index;
-}
 }  // namespace
 
 namespace detail {
@@ -50,7 +35,10 @@ ObjectRef::ObjectRef(const Object* o) {
     }
 }
 
-World::World() {
+World::World() : m_objectSlots(g_nextGeneration), m_componentSlots(g_nextGeneration) {
+    // Index 0 is the empty handle; its slot stays taken and holds nothing.
+    m_objectSlots.allocate();
+    m_componentSlots.allocate();
     m_previous = g_current;
     g_current = this;
     m_components.reserve(1024);
@@ -72,27 +60,22 @@ World::~World() {
 World* World::current() { return g_current; }
 
 Object* World::objectAt(uint32_t index, uint32_t generation) const {
-    if (index >= m_objectSlots.size()) return nullptr;
-    const Slot& s = m_objectSlots[index];
-    if (s.generation != generation || !s.ptr) return nullptr;
-    auto* o = static_cast<Object*>(s.ptr);
-    return o->m_destroyed ? nullptr : o;
+    Object* const* o = m_objectSlots.get(index, generation);
+    return o && *o && !(*o)->m_destroyed ? *o : nullptr;
 }
 
 Component* World::componentAt(uint32_t index, uint32_t generation) const {
-    if (index >= m_componentSlots.size()) return nullptr;
-    const Slot& s = m_componentSlots[index];
-    if (s.generation != generation || !s.ptr) return nullptr;
-    auto* c = static_cast<Component*>(s.ptr);
-    return c->m_object->m_destroyed ? nullptr : c;
+    Component* const* c = m_componentSlots.get(index, generation);
+    return c && *c && !(*c)->m_object->m_destroyed ? *c : nullptr;
 }
 
 Object* World::makeObject(std::string name, Object* parent, bool staged) {
     auto* o = new Object(*this);
     o->name = std::move(name);
     o->m_staged = staged;
-    o->m_index = allocSlot(m_objectSlots, m_freeObjectSlots, o);
-    o->m_generation = m_objectSlots[o->m_index].generation;
+    o->m_index = m_objectSlots.allocate();
+    o->m_generation = m_objectSlots.generation(o->m_index);
+    m_objectSlots[o->m_index] = o;
     o->m_parent = parent;
     (parent ? parent->m_children : m_roots).push_back(o);
     ++m_liveObjects;
@@ -124,8 +107,9 @@ void World::discardStaged(const std::vector<Object*>& roots) {
 }
 
 void World::noteComponentAdded(Object& o, Component& c) {
-    c.m_index = allocSlot(m_componentSlots, m_freeComponentSlots, &c);
-    c.m_generation = m_componentSlots[c.m_index].generation;
+    c.m_index = m_componentSlots.allocate();
+    c.m_generation = m_componentSlots.generation(c.m_index);
+    m_componentSlots[c.m_index] = &c;
     m_components.push_back(&c);
     if (o.m_activeInHierarchy && !o.m_destroyed) activate(c);
 }
@@ -288,16 +272,12 @@ void World::destroyNow(Object& o, bool runHooks) {
 void World::freeObject(Object& o) {
     auto& siblings = o.m_parent ? o.m_parent->m_children : m_roots;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
-    for (auto& c : o.m_components) {
-        m_componentSlots[c->m_index] = Slot{nullptr, 0};
-        m_freeComponentSlots.push_back(c->m_index);
-    }
+    for (auto& c : o.m_components) m_componentSlots.free(c->m_index);
     auto owned = [&o](Component* c) { return c->m_object == &o; };
     m_components.erase(std::remove_if(m_components.begin(), m_components.end(), owned), m_components.end());
     m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(), owned), m_startQueue.end());
     m_destroyQueue.erase(std::remove(m_destroyQueue.begin(), m_destroyQueue.end(), &o), m_destroyQueue.end());
-    m_objectSlots[o.m_index] = Slot{nullptr, 0};
-    m_freeObjectSlots.push_back(o.m_index);
+    m_objectSlots.free(o.m_index);
     --m_liveObjects;
     delete &o;
 }

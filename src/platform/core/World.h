@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlotPool.h"
 
 class Object;
 class Component;
@@ -191,12 +192,8 @@ private:
     void unloadScene();
     Object* makeObject(std::string name, Object* parent, bool staged);
 
-    struct Slot {
-        void* ptr = nullptr;
-        uint32_t generation = 0;
-    };
-    std::vector<Slot> m_objectSlots{1}, m_componentSlots{1};
-    std::vector<uint32_t> m_freeObjectSlots, m_freeComponentSlots;
+    SlotPool<Object*> m_objectSlots;
+    SlotPool<Component*> m_componentSlots;
     std::vector<Object*> m_roots;
     std::vector<Component*> m_components;
     std::vector<Component*> m_startQueue;

@@ -108,7 +108,7 @@ Read readText(const std::string& path, std::string& text) {
 
 void logRefusal(const std::string& path, const Refusal& r, const char* fallback) {
     std::string where = path;
-    if (r.line > 0) where += ":" + std::to_string(r.line);
+    if (r.line > 0) where.append(":").append(std::to_string(r.line));
     std::string key = r.key.empty() ? "" : " \"" + r.key + "\":";
     Log::line("settings: " + where + ":" + key + " " + r.problem + "; the file is ignored and " + fallback);
 }

@@ -51,21 +51,16 @@ uint64_t BoxCollider::shapeKey() const { return Fnv1a().add(center).add(size).h;
 ShapeDesc SphereCollider::shape(Vec3 s) const { return ShapeDesc::sphere(radius * largest(s)).at(scale(center, s)); }
 uint64_t SphereCollider::shapeKey() const { return Fnv1a().add(center).add(radius).h; }
 
-ShapeDesc CapsuleCollider::shape(Vec3 s) const {
+ShapeDesc AxialCollider::scaled(Make make, Vec3 s) const {
     Axis a = axisOf(direction, *this);
     float along, across;
     axisScale(a, s, along, across);
-    return ShapeDesc::capsule(radius * across, height * along, a).at(scale(center, s));
+    return make(radius * across, height * along, a).at(scale(center, s));
 }
-uint64_t CapsuleCollider::shapeKey() const { return Fnv1a().add(center).add(radius).add(height).add(direction).h; }
+uint64_t AxialCollider::shapeKey() const { return Fnv1a().add(center).add(radius).add(height).add(direction).h; }
 
-ShapeDesc CylinderCollider::shape(Vec3 s) const {
-    Axis a = axisOf(direction, *this);
-    float along, across;
-    axisScale(a, s, along, across);
-    return ShapeDesc::cylinder(radius * across, height * along, a).at(scale(center, s));
-}
-uint64_t CylinderCollider::shapeKey() const { return Fnv1a().add(center).add(radius).add(height).add(direction).h; }
+ShapeDesc CapsuleCollider::shape(Vec3 s) const { return scaled(ShapeDesc::capsule, s); }
+ShapeDesc CylinderCollider::shape(Vec3 s) const { return scaled(ShapeDesc::cylinder, s); }
 
 ShapeDesc HullCollider::shape(Vec3 s) const {
     std::vector<Vec3> pts;

@@ -50,25 +50,29 @@ public:
     uint64_t shapeKey() const override;
 };
 
-/// Along the object's x (direction 0), y (1) or z (2) axis; `height` runs tip to tip.
-class CapsuleCollider : public Collider {
+/// A round shape along the object's x (direction 0), y (1) or z (2) axis; `height` runs tip to tip.
+class AxialCollider : public Collider {
 public:
     Vec3 center{};
     float radius = 0.5f;
     float height = 2;
     int direction = 1;
-    ShapeDesc shape(Vec3 scale) const override;
     uint64_t shapeKey() const override;
+
+protected:
+    using Make = ShapeDesc (*)(float radius, float height, Axis axis);
+    /// `make` given the radius and height scaled by `scale`, placed at the scaled center.
+    ShapeDesc scaled(Make make, Vec3 scale) const;
 };
 
-class CylinderCollider : public Collider {
+class CapsuleCollider : public AxialCollider {
 public:
-    Vec3 center{};
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;
     ShapeDesc shape(Vec3 scale) const override;
-    uint64_t shapeKey() const override;
+};
+
+class CylinderCollider : public AxialCollider {
+public:
+    ShapeDesc shape(Vec3 scale) const override;
 };
 
 /// The convex hull of `points` (a drawn mesh's vertices will do: big hulls are simplified).

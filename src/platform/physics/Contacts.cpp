@@ -60,7 +60,7 @@ void PhysicsWorld::Impl::collectPairs() {
             if (p.getDistance() >= kStayDistance) continue;
             uint32_t c0 = colliderOf(o0, p.m_index0), c1 = colliderOf(o1, p.m_index1);
             if (c0 == kNone || c1 == kNone || c0 == c1) continue;
-            uint64_t k0 = packKey(c0, colliders[c0].generation), k1 = packKey(c1, colliders[c1].generation);
+            uint64_t k0 = packKey(c0, colliders.generation(c0)), k1 = packKey(c1, colliders.generation(c1));
             bool swapped = k0 > k1;
             if (swapped) std::swap(k0, k1);
             PairState* s = nullptr;

@@ -32,7 +32,7 @@ PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_physics(desc) { m_delive
 
 PhysicsSystem::~PhysicsSystem() {
     for (BodyEntry& e : m_bodies)
-        if (e.live && e.rb) {
+        if (e.rb) {
             e.rb->m_system = nullptr;
             e.rb->m_entry = kNone;
         }
@@ -48,17 +48,8 @@ PhysicsSystem::~PhysicsSystem() {
 void PhysicsSystem::add(RigidBody& rb) {
     if (rb.m_entry != kNone) return;
     m_world = &rb.world();
-    uint32_t slot;
-    if (!m_freeBodies.empty()) {
-        slot = m_freeBodies.back();
-        m_freeBodies.pop_back();
-    } else {
-        slot = uint32_t(m_bodies.size());
-        m_bodies.emplace_back();
-    }
-    m_bodies[slot] = BodyEntry{};
+    uint32_t slot = m_bodies.allocate();
     m_bodies[slot].rb = &rb;
-    m_bodies[slot].live = true;
     rb.m_entry = slot;
     ++m_bodyStamp;
     syncBody(m_bodies[slot], true);
@@ -68,36 +59,24 @@ void PhysicsSystem::remove(RigidBody& rb) {
     if (rb.m_entry == kNone || rb.m_entry >= m_bodies.size()) return;
     uint32_t slot = rb.m_entry;
     if (rb.object().destroyed())
-        for (size_t i = 0; i < m_colliders.size(); ++i)  // by index: the callbacks may add colliders
+        for (uint32_t i = 0; i < m_colliders.size(); ++i)  // by index: the callbacks may add colliders
             if (m_colliders[i].collider && m_colliders[i].owner == slot)
                 tellOthersNow(m_colliders[i], m_colliders[i].collider->object());
     BodyEntry& e = m_bodies[slot];
     // Its colliders go with the body; those that stay are made again as static ones at the next sync.
     if (m_physics.valid(e.id)) m_physics.destroyBody(e.id);
-    e = BodyEntry{};
     rb.m_entry = kNone;
-    m_freeBodies.push_back(slot);
+    m_bodies.free(slot);
     ++m_bodyStamp;
 }
 
 void PhysicsSystem::add(Collider& c) {
     if (c.m_entry != kNone) return;
     m_world = &c.world();
-    uint32_t slot;
-    if (!m_freeColliders.empty()) {
-        slot = m_freeColliders.back();
-        m_freeColliders.pop_back();
-    } else {
-        slot = uint32_t(m_colliders.size());
-        m_colliders.emplace_back();
-    }
+    uint32_t slot = m_colliders.allocate();
     ColliderEntry& e = m_colliders[slot];
     e.collider = &c;
     e.object = ObjectRef(&c.object());
-    e.id = {};
-    e.owner = kNone;
-    e.ownerStamp = 0;
-    e.key = 0;
     c.m_entry = slot;
     // Made at the next sync: the object's rigid body may not be registered yet.
 }
@@ -122,7 +101,8 @@ void PhysicsSystem::tellOthersNow(ColliderEntry& e, Object& dying) {
     std::vector<PhysicsEvent> ends;
     m_physics.touchingPairs(e.id, ends);
     // `e` may move while the callbacks run: nothing of it is read below.
-    uint64_t self = userOf(uint32_t(&e - m_colliders.data()), e.generation);
+    auto index = uint32_t(&e - m_colliders.data());
+    uint64_t self = userOf(index, m_colliders.generation(index));
     for (const PhysicsEvent& ev : ends) {
         Object* other = objectOf(ev.userA == self ? ev.userB : ev.userA);
         if (!other || other == &dying) continue;
@@ -152,39 +132,34 @@ BodyId PhysicsSystem::peekBody(const RigidBody& rb) const {
 // --- Sync ---------------------------------------------------------------------------------------
 
 void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
+    MRT_ASSERT(e.rb, "syncBody needs a registered rigid body");
     RigidBody& rb = *e.rb;
     Object& o = rb.object();
+    BodyDesc& made = e.made;
     if (!m_physics.valid(e.id)) {
-        BodyDesc d;
+        made.mass = rb.mass;
+        made.kinematic = rb.kinematic;
+        made.useGravity = rb.useGravity;
+        made.linearDamping = rb.drag;
+        made.angularDamping = rb.angularDrag;
+        made.sleepLinear = rb.sleepThreshold;
+        made.sleepAngular = rb.sleepAngularThreshold;
+        BodyDesc d = made;
         d.position = o.position();
         d.rotation = o.rotation();
-        d.mass = rb.mass;
-        d.kinematic = rb.kinematic;
-        d.useGravity = rb.useGravity;
-        d.linearDamping = rb.drag;
-        d.angularDamping = rb.angularDrag;
-        d.sleepLinear = rb.sleepThreshold;
-        d.sleepAngular = rb.sleepAngularThreshold;
         d.userId = userOf(uint32_t(&e - m_bodies.data()), 0);
         d.name = o.path() + "#RigidBody";
         e.id = m_physics.createBody(d);
         e.version = o.transformVersion();
-        e.mass = rb.mass;
-        e.drag = rb.drag;
-        e.angularDrag = rb.angularDrag;
-        e.sleep = rb.sleepThreshold;
-        e.sleepAngular = rb.sleepAngularThreshold;
-        e.useGravity = rb.useGravity;
-        e.kinematic = rb.kinematic;
         return;
     }
     // A switch of kinematic starts from where the object stands, so a pending sweep is cut short.
-    if (rb.kinematic != e.kinematic) teleport = true;
+    if (rb.kinematic != made.kinematic) teleport = true;
     if (o.transformVersion() != e.version) {
         Vec3 p = o.position();
         Quat q = o.rotation();
         bool sweep = false;
-        if (e.kinematic && !teleport) {
+        if (made.kinematic && !teleport) {
             Pose now = m_physics.pose(e.id);
             sweep = (p - now.position).length() <= kSweepDistance && angleBetween(now.rotation, q) <= kSweepDegrees;
         }
@@ -194,17 +169,18 @@ void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
             m_physics.teleport(e.id, p, q);
         e.version = o.transformVersion();
     }
-    if (rb.mass != e.mass) m_physics.setMass(e.id, e.mass = rb.mass);
-    if (rb.drag != e.drag || rb.angularDrag != e.angularDrag)
-        m_physics.setDamping(e.id, e.drag = rb.drag, e.angularDrag = rb.angularDrag);
-    if (rb.sleepThreshold != e.sleep || rb.sleepAngularThreshold != e.sleepAngular)
-        m_physics.setSleepThresholds(e.id, e.sleep = rb.sleepThreshold, e.sleepAngular = rb.sleepAngularThreshold);
-    if (rb.useGravity != e.useGravity) m_physics.setUseGravity(e.id, e.useGravity = rb.useGravity);
-    if (rb.kinematic != e.kinematic) m_physics.setKinematic(e.id, e.kinematic = rb.kinematic);
+    if (rb.mass != made.mass) m_physics.setMass(e.id, made.mass = rb.mass);
+    if (rb.drag != made.linearDamping || rb.angularDrag != made.angularDamping)
+        m_physics.setDamping(e.id, made.linearDamping = rb.drag, made.angularDamping = rb.angularDrag);
+    if (rb.sleepThreshold != made.sleepLinear || rb.sleepAngularThreshold != made.sleepAngular)
+        m_physics.setSleepThresholds(e.id, made.sleepLinear = rb.sleepThreshold, made.sleepAngular = rb.sleepAngularThreshold);
+    if (rb.useGravity != made.useGravity) m_physics.setUseGravity(e.id, made.useGravity = rb.useGravity);
+    if (rb.kinematic != made.kinematic) m_physics.setKinematic(e.id, made.kinematic = rb.kinematic);
 }
 
 void PhysicsSystem::syncCollider(uint32_t slot) {
     ColliderEntry& e = m_colliders[slot];
+    MRT_ASSERT(e.collider, "syncCollider needs a registered collider, not a retired one");
     Collider& c = *e.collider;
     Object& o = c.object();
 
@@ -250,7 +226,7 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         d.isTrigger = c.isTrigger;
         d.friction = c.friction;
         d.restitution = c.bounciness;
-        d.userId = userOf(slot, e.generation);
+        d.userId = userOf(slot, m_colliders.generation(slot));
         d.name = o.path() + "#" + (c.type() ? c.type()->name : std::string("Collider"));
         e.id = m_physics.createCollider(d);
         e.key = key;
@@ -276,7 +252,7 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
 
 void PhysicsSystem::sync() {
     for (BodyEntry& e : m_bodies)
-        if (e.live) syncBody(e, false);
+        if (e.rb) syncBody(e, false);
     for (uint32_t i = 0; i < m_colliders.size(); ++i)
         if (m_colliders[i].collider) syncCollider(i);
 }
@@ -284,7 +260,7 @@ void PhysicsSystem::sync() {
 void PhysicsSystem::writeBack() {
     bool any = false;
     for (BodyEntry& e : m_bodies) {
-        if (!e.live || e.kinematic || !m_physics.valid(e.id) || m_physics.isSleeping(e.id)) continue;
+        if (!e.rb || e.made.kinematic || !m_physics.valid(e.id) || m_physics.isSleeping(e.id)) continue;
         Object& o = e.rb->object();
         Pose p = m_physics.pose(e.id);
         o.setPosition(p.position);
@@ -308,19 +284,13 @@ void PhysicsSystem::simulate(World& world, float step) {
     writeBack();
     deliver(m_physics.events());
     // The pairs of colliders that left before this step have now been reported ended.
-    for (size_t i = 0; i < retiredBefore; ++i) {
-        ColliderEntry& e = m_colliders[m_retired[i]];
-        e.object.reset();
-        if (++e.generation == 0) e.generation = 1;
-        m_freeColliders.push_back(m_retired[i]);
-    }
+    for (size_t i = 0; i < retiredBefore; ++i) m_colliders.free(m_retired[i]);
     m_retired.erase(m_retired.begin(), m_retired.begin() + std::ptrdiff_t(retiredBefore));
 }
 
 Object* PhysicsSystem::objectOf(uint64_t user) const {
-    auto slot = uint32_t(user >> 32);
-    if (slot >= m_colliders.size() || m_colliders[slot].generation != uint32_t(user)) return nullptr;
-    return m_colliders[slot].object.get();
+    const ColliderEntry* e = m_colliders.get(uint32_t(user >> 32), uint32_t(user));
+    return e ? e->object.get() : nullptr;
 }
 
 void PhysicsSystem::deliver(const std::vector<PhysicsEvent>& events) {
@@ -354,10 +324,10 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
     sync();  // objects moved since the last step are where the player sees them
     auto found = m_physics.raycast(origin, direction, maxDistance, layerMask);
     if (!found) return false;
-    auto slot = uint32_t(found->userId >> 32);
-    if (slot >= m_colliders.size() || m_colliders[slot].generation != uint32_t(found->userId)) return false;
-    hit.object = m_colliders[slot].object.get();
-    hit.collider = m_colliders[slot].collider;
+    const ColliderEntry* e = m_colliders.get(uint32_t(found->userId >> 32), uint32_t(found->userId));
+    if (!e) return false;
+    hit.object = e->object.get();
+    hit.collider = e->collider;
     hit.point = found->point;
     hit.normal = found->normal;
     hit.distance = found->distance;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/SlotPool.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -60,8 +61,7 @@ private:
         RigidBody* rb = nullptr;
         BodyId id;
         uint64_t version = 0;  // the object's transform version the body last matched
-        float mass = 0, drag = 0, angularDrag = 0, sleep = 0, sleepAngular = 0;
-        bool useGravity = true, kinematic = false, live = false;
+        BodyDesc made;         // the rigid body's settings the body has now
     };
     struct ColliderEntry {
         Collider* collider = nullptr;  // null once retired
@@ -70,7 +70,6 @@ private:
         uint32_t owner = 0xffffffffu;  // body entry, or none for a static collider
         uint64_t ownerStamp = 0;       // m_bodyStamp when `owner` was looked up
         uint64_t ownerVersion = 0;     // the object's transform version then (a new parent bumps it)
-        uint32_t generation = 1;
         uint64_t version = 0, key = 0;
         Pose local;
         float friction = 0, bounciness = 0;
@@ -89,9 +88,10 @@ private:
 
     PhysicsWorld m_physics;
     World* m_world = nullptr;
-    std::vector<BodyEntry> m_bodies;
-    std::vector<ColliderEntry> m_colliders;
-    std::vector<uint32_t> m_freeBodies, m_freeColliders, m_retired;
+    SlotPool<BodyEntry> m_bodies;
+    // A removed collider's slot stays taken until the step after, so its last pairs can be ended.
+    SlotPool<ColliderEntry> m_colliders;
+    std::vector<uint32_t> m_retired;
     std::vector<PhysicsEvent> m_delivering;
     uint64_t m_bodyStamp = 1;  // grows whenever a rigid body joins or leaves
     ObjectRef m_pressed;

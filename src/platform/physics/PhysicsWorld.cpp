@@ -85,24 +85,15 @@ PhysicsWorld::Impl::~Impl() {
     colliders.clear();
 }
 
-BodyRec* PhysicsWorld::Impl::body(BodyId id) {
-    if (id.index >= bodies.size()) return nullptr;
-    BodyRec& b = bodies[id.index];
-    return b.alive && b.generation == id.generation ? &b : nullptr;
-}
-const BodyRec* PhysicsWorld::Impl::body(BodyId id) const { return const_cast<Impl*>(this)->body(id); }
-
-ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) {
-    if (id.index >= colliders.size()) return nullptr;
-    ColliderRec& c = colliders[id.index];
-    return c.alive && c.generation == id.generation ? &c : nullptr;
-}
-const ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) const { return const_cast<Impl*>(this)->collider(id); }
+BodyRec* PhysicsWorld::Impl::body(BodyId id) { return bodies.get(id.index, id.generation); }
+const BodyRec* PhysicsWorld::Impl::body(BodyId id) const { return bodies.get(id.index, id.generation); }
+ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) { return colliders.get(id.index, id.generation); }
+const ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) const { return colliders.get(id.index, id.generation); }
 
 uint32_t PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
     if (!o || o->getUserPointer() != this) return kNone;
     auto slot = uint32_t(o->getUserIndex());
-    if (o->getUserIndex2() == kColliderObject) return slot < colliders.size() && colliders[slot].alive ? slot : kNone;
+    if (o->getUserIndex2() == kColliderObject) return colliders.live(slot) ? slot : kNone;
     if (o->getUserIndex2() != kBodyObject || slot >= bodies.size()) return kNone;
     const BodyRec& b = bodies[slot];
     if (childIndex >= 0 && size_t(childIndex) < b.childCollider.size()) return b.childCollider[size_t(childIndex)];
@@ -119,7 +110,7 @@ void PhysicsWorld::Impl::rebuildBody(uint32_t slot) {
     double volume = 0;
     for (uint32_t ci : b.colliders) {
         const ColliderRec& c = colliders[ci];
-        if (!c.alive || !c.enabled || c.trigger) continue;
+        if (!c.enabled || c.trigger) continue;
         for (size_t i = 0; i < c.shapes.leaves.size(); ++i) {
             compound->addChildShape(c.frame * c.shapes.poses[i], c.shapes.leaves[i]);
             b.childCollider.push_back(ci);
@@ -132,7 +123,7 @@ void PhysicsWorld::Impl::rebuildBody(uint32_t slot) {
     if (volume > 0) {
         for (uint32_t ci : b.colliders) {
             const ColliderRec& c = colliders[ci];
-            if (!c.alive || !c.enabled || c.trigger) continue;
+            if (!c.enabled || c.trigger) continue;
             for (const MassPart& p : c.shapes.mass) {
                 btTransform t = c.frame * p.pose;
                 const btMatrix3x3& r = t.getBasis();
@@ -157,7 +148,7 @@ void PhysicsWorld::Impl::rebuildBody(uint32_t slot) {
     b.shape = std::move(compound);  // the old compound goes only after Bullet stops pointing at it
     for (uint32_t ci : b.colliders) {
         const ColliderRec& c = colliders[ci];
-        if (c.alive && c.enabled && !c.trigger) {
+        if (c.enabled && !c.trigger) {
             b.rb->setFriction(c.friction);
             b.rb->setRestitution(c.restitution);
             break;
@@ -200,7 +191,7 @@ void PhysicsWorld::Impl::addBodyToWorld(uint32_t slot) {
     b.inWorld = true;
     placeAttachedTriggers(b);
     for (uint32_t ci : b.colliders)
-        if (colliders[ci].alive && colliders[ci].trigger && colliders[ci].enabled) addColliderObject(ci);
+        if (colliders[ci].trigger && colliders[ci].enabled) addColliderObject(ci);
 }
 
 void PhysicsWorld::Impl::removeBodyFromWorld(uint32_t slot) {
@@ -250,7 +241,7 @@ void PhysicsWorld::Impl::placeAttachedTriggers(const BodyRec& b) {
 
 void PhysicsWorld::Impl::wakeBodiesAround(const btVector3& min, const btVector3& max) {
     for (BodyRec& b : bodies) {
-        if (!b.alive || !b.inWorld || b.kinematic || b.rb->isActive()) continue;
+        if (!b.inWorld || b.kinematic || b.rb->isActive()) continue;
         btVector3 lo, hi;
         b.rb->getAabb(lo, hi);
         if (TestAabbAgainstAabb2(lo, hi, min, max)) b.rb->activate(true);
@@ -269,14 +260,11 @@ void PhysicsWorld::Impl::destroyColliderSlot(uint32_t slot, bool rebuildOwner) {
                 if (colliders[si].object) colliders[si].object->setIgnoreCollisionCheck(c.object.get(), false);
     }
     bool solidOnBody = owner != kNone && !c.trigger;
-    c.alive = false;
-    if (++c.generation == 0) c.generation = 1;
     if (solidOnBody && rebuildOwner) rebuildBody(owner);
+    // Bullet's objects before the shapes they point at.
     c.object.reset();
     c.ownCompound.reset();
-    c.shapes = {};
-    c.body = kNone;
-    freeColliders.push_back(slot);
+    colliders.free(slot);
 }
 
 int PhysicsWorld::Impl::substepsFor(float dt) const {
@@ -287,7 +275,7 @@ int PhysicsWorld::Impl::substepsFor(float dt) const {
     btScalar fastest = 0;
     const btScalar g = bt(desc.gravity).length();
     for (const BodyRec& b : bodies) {
-        if (!b.alive || !b.inWorld) continue;
+        if (!b.inWorld) continue;
         btVector3 lo, hi;
         b.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         btScalar rim = std::max(lo.length(), hi.length());
@@ -318,7 +306,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
     m->desc.gravity = g;
     m->world->setGravity(bt(g));
     for (BodyRec& b : m->bodies)
-        if (b.alive && b.inWorld && b.useGravity && !b.kinematic) {
+        if (b.inWorld && b.useGravity && !b.kinematic) {
             b.rb->setGravity(bt(g));
             b.rb->activate(true);
         }
@@ -340,7 +328,7 @@ void PhysicsWorld::step(float dt) {
     const btScalar h = dt / btScalar(n);
     for (int s = 1; s <= n; ++s) {
         for (BodyRec& b : m->bodies) {
-            if (!b.alive || !b.inWorld) continue;
+            if (!b.inWorld) continue;
             if (b.kinematic && b.kinMoving) {
                 btScalar t = btScalar(s) / btScalar(n);
                 btTransform at(b.kinFrom.getRotation().slerp(b.kinTo.getRotation(), t),
@@ -359,7 +347,7 @@ void PhysicsWorld::step(float dt) {
         m->diffPairs();
     }
     for (BodyRec& b : m->bodies) {
-        if (!b.alive) continue;
+        if (!b.rb) continue;
         b.force = b.torque = btVector3(0, 0, 0);
         b.pushed = false;
         b.kinMoving = false;

@@ -39,12 +39,12 @@ struct ShapeDesc {
     float radius = 0.5f;                 ///< Sphere, capsule, cylinder.
     float height = 2.0f;                 ///< Capsule (tip to tip) and cylinder, along `axis`.
     Axis axis = Axis::Y;                 ///< Capsule, cylinder.
-    std::vector<Vec3> points;            ///< Hull, in the shape's frame.
+    std::vector<Vec3> points{};          ///< Hull, in the shape's frame.
     /// Torus around the shape's y axis, built from `segments` capsules along the major circle.
     float majorRadius = 0.9f, tubeRadius = 0.12f;
     int segments = 16;
     /// The parts of a Compound (nested compounds are flattened; a compound inside one is refused).
-    std::vector<ShapeDesc> children;
+    std::vector<ShapeDesc> children{};
     /// Pose of the shape in the collider's frame (a collider's `center`, or a compound part's pose).
     Vec3 center{};
     Quat rotation{};

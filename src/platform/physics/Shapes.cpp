@@ -11,53 +11,20 @@
 
 using namespace physics_detail;
 
-ShapeDesc ShapeDesc::box(Vec3 halfExtents) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Box;
-    s.halfExtents = halfExtents;
-    return s;
-}
-ShapeDesc ShapeDesc::sphere(float radius) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Sphere;
-    s.radius = radius;
-    return s;
-}
+ShapeDesc ShapeDesc::box(Vec3 halfExtents) { return {.kind = ShapeKind::Box, .halfExtents = halfExtents}; }
+ShapeDesc ShapeDesc::sphere(float radius) { return {.kind = ShapeKind::Sphere, .radius = radius}; }
 ShapeDesc ShapeDesc::capsule(float radius, float height, Axis axis) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Capsule;
-    s.radius = radius;
-    s.height = height;
-    s.axis = axis;
-    return s;
+    return {.kind = ShapeKind::Capsule, .radius = radius, .height = height, .axis = axis};
 }
 ShapeDesc ShapeDesc::cylinder(float radius, float height, Axis axis) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Cylinder;
-    s.radius = radius;
-    s.height = height;
-    s.axis = axis;
-    return s;
+    return {.kind = ShapeKind::Cylinder, .radius = radius, .height = height, .axis = axis};
 }
-ShapeDesc ShapeDesc::hull(std::vector<Vec3> points) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Hull;
-    s.points = std::move(points);
-    return s;
-}
+ShapeDesc ShapeDesc::hull(std::vector<Vec3> points) { return {.kind = ShapeKind::Hull, .points = std::move(points)}; }
 ShapeDesc ShapeDesc::torus(float majorRadius, float tubeRadius, int segments) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Torus;
-    s.majorRadius = majorRadius;
-    s.tubeRadius = tubeRadius;
-    s.segments = segments;
-    return s;
+    return {.kind = ShapeKind::Torus, .majorRadius = majorRadius, .tubeRadius = tubeRadius, .segments = segments};
 }
 ShapeDesc ShapeDesc::compound(std::vector<ShapeDesc> children) {
-    ShapeDesc s;
-    s.kind = ShapeKind::Compound;
-    s.children = std::move(children);
-    return s;
+    return {.kind = ShapeKind::Compound, .children = std::move(children)};
 }
 
 namespace {

@@ -14,26 +14,14 @@ using namespace physics_detail;
 // --- Bodies -------------------------------------------------------------------------------------
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
-    uint32_t slot;
-    if (!m->freeBodies.empty()) {
-        slot = m->freeBodies.back();
-        m->freeBodies.pop_back();
-    } else {
-        slot = uint32_t(m->bodies.size());
-        m->bodies.emplace_back();
-    }
+    uint32_t slot = m->bodies.allocate();
     BodyRec& b = m->bodies[slot];
-    b.alive = true;
     b.who = describe("body", desc.name, desc.userId);
     b.mass = positiveMass(desc.mass, b.who);
     b.kinematic = desc.kinematic;
     b.useGravity = desc.useGravity;
     b.enabled = desc.enabled;
     b.user = desc.userId;
-    b.force = b.torque = btVector3(0, 0, 0);
-    b.pushed = b.kinMoving = false;
-    b.colliders.clear();
-    b.childCollider.clear();
     b.shape = std::make_unique<btCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.shape.get(), btVector3(0.1f, 0.1f, 0.1f) * b.mass);
     info.m_startWorldTransform = safePose(desc.position, desc.rotation, b.who);
@@ -49,7 +37,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     if (isFinite(desc.angularVelocity)) b.rb->setAngularVelocity(bt(desc.angularVelocity));
     b.kinFrom = b.kinTo = b.rb->getWorldTransform();
     m->rebuildBody(slot);
-    return {slot, b.generation};
+    return {slot, m->bodies.generation(slot)};
 }
 
 void PhysicsWorld::destroyBody(BodyId id) {
@@ -58,13 +46,9 @@ void PhysicsWorld::destroyBody(BodyId id) {
     if (b->inWorld) m->removeBodyFromWorld(id.index);
     std::vector<uint32_t> attached = b->colliders;
     for (uint32_t ci : attached) m->destroyColliderSlot(ci, false);
-    b->alive = false;
-    if (++b->generation == 0) b->generation = 1;
+    // Bullet's body before the shape it points at.
     b->rb.reset();
-    b->shape.reset();
-    b->colliders.clear();
-    b->childCollider.clear();
-    m->freeBodies.push_back(id.index);
+    m->bodies.free(id.index);
 }
 
 bool PhysicsWorld::valid(BodyId id) const { return m->body(id) != nullptr; }

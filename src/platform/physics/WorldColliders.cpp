@@ -23,16 +23,8 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
             return {};
         }
     }
-    uint32_t slot;
-    if (!m->freeColliders.empty()) {
-        slot = m->freeColliders.back();
-        m->freeColliders.pop_back();
-    } else {
-        slot = uint32_t(m->colliders.size());
-        m->colliders.emplace_back();
-    }
+    uint32_t slot = m->colliders.allocate();
     ColliderRec& c = m->colliders[slot];
-    c.alive = true;
     c.who = describe("collider", desc.name, desc.userId);
     c.shapes = buildShapes(desc.shape, c.who);
     c.body = owner ? desc.body.index : kNone;
@@ -45,7 +37,6 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     }
     c.trigger = desc.isTrigger;
     c.enabled = desc.enabled;
-    c.inWorld = false;
     c.friction = std::isfinite(desc.friction) ? std::max(0.0f, desc.friction) : 0.5f;
     c.restitution = clampUnit(desc.restitution, c.who, "restitution");
     c.user = desc.userId;
@@ -88,7 +79,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     } else if (c.enabled) {
         m->addColliderObject(slot);
     }
-    return {slot, c.generation};
+    return {slot, m->colliders.generation(slot)};
 }
 
 void PhysicsWorld::destroyCollider(ColliderId id) {
@@ -174,7 +165,7 @@ void PhysicsWorld::setColliderLayer(ColliderId id, int layer) {
 BodyId PhysicsWorld::colliderBody(ColliderId id) const {
     const ColliderRec* c = m->collider(id);
     if (!c || c->body == kNone) return {};
-    return {c->body, m->bodies[c->body].generation};
+    return {c->body, m->bodies.generation(c->body)};
 }
 
 uint64_t PhysicsWorld::colliderUser(ColliderId id) const {

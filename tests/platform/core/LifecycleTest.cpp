@@ -36,7 +36,7 @@ protected:
 TEST_F(Lifecycle, HooksRunInOrderWithFirstFrameBeforeAnyStep) {
     Object* o = world->createObject("A");
     Probe* p = o->add<Probe>();
-    p->label = "a";  // set after the add: creation already ran under the empty label
+    p->label = std::string("a");  // set after the add: creation already ran under the empty label
     EXPECT_EQ(take(), (std::vector<std::string>{".create", ".activate"}));
     // 0.02 s frame: one physics step, which must come after the first-frame hook.
     world->frame(0.02f);

@@ -9,17 +9,7 @@
 using namespace storetest;
 
 namespace {
-class ProgressStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::clear();
-        Log::setEcho(false);
-    }
-    void TearDown() override { Log::setEcho(true); }
-    TempDir tmp;
-    std::string dir() const { return (tmp.path() / "data").string(); }
-    fs::path file() const { return tmp.path() / "data" / "progress.db"; }
-};
+class ProgressStoreTest : public StoreTest {};
 
 const char* kKeys[] = {"shotsSave", "highScore", "normalHighScore", "hardHighScore", "bucketHighScore",
                        "savingcheckShot", "savingBB", "saveFirst", "toyA", "toyK", ""};

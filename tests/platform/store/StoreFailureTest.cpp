@@ -16,18 +16,7 @@ namespace {
 const std::string kSecondCopy =
     "Another copy of Movira Ring Toss is running with the same progress; this one will not save.";
 
-class StoreFailureTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::clear();
-        Log::setEcho(false);
-    }
-    void TearDown() override { Log::setEcho(true); }
-    TempDir tmp;
-    fs::path dataDir() const { return tmp.path() / "data"; }
-    std::string dir() const { return dataDir().string(); }
-    fs::path file() const { return dataDir() / "progress.db"; }
-};
+class StoreFailureTest : public StoreTest {};
 
 // A real store file with enough in it to span more than one page.
 std::string realStoreBytes(const fs::path& scratch) {

@@ -96,4 +96,18 @@ inline bool dropPrivilegesOwning(const fs::path& dir) {
         if (::chown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
 }
+/// A scratch folder per test whose "data" folder holds the store; the log is kept quiet.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::clear();
+        Log::setEcho(false);
+    }
+    void TearDown() override { Log::setEcho(true); }
+    TempDir tmp;
+    fs::path dataDir() const { return tmp.path() / "data"; }
+    std::string dir() const { return dataDir().string(); }
+    fs::path file() const { return dataDir() / "progress.db"; }
+};
+
 }  // namespace storetest

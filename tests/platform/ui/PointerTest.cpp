@@ -228,7 +228,7 @@ protected:
         in.press(from);
         frames(1);
         for (int i = 1; i <= 4; ++i) {
-            in.move(from + (to - from) * (i / 4.0f));
+            in.move(from + (to - from) * (static_cast<float>(i) / 4));
             frames(1);
         }
         in.release(to);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SlotPool.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace physics_detail {
@@ -50,8 +51,6 @@ struct ShapeSet {
 };
 
 struct ColliderRec {
-    uint32_t generation = 1;
-    bool alive = false;
     ShapeSet shapes;
     std::unique_ptr<btCompoundShape> ownCompound;  // for a static or trigger object with several leaves
     std::unique_ptr<btCollisionObject> object;     // static and trigger colliders only
@@ -65,9 +64,7 @@ struct ColliderRec {
 };
 
 struct BodyRec {
-    uint32_t generation = 1;
-    bool alive = false;
-    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btRigidBody> rb;  // set exactly while the slot is live
     std::unique_ptr<btCompoundShape> shape;
     std::vector<uint32_t> childCollider;  // compound child index -> collider slot
     std::vector<uint32_t> colliders;      // every collider attached, solid or trigger
@@ -129,9 +126,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-    std::vector<physics_detail::BodyRec> bodies;
-    std::vector<physics_detail::ColliderRec> colliders;
-    std::vector<uint32_t> freeBodies, freeColliders;
+    SlotPool<physics_detail::BodyRec> bodies;
+    SlotPool<physics_detail::ColliderRec> colliders;
 
     std::vector<physics_detail::PairState> touching, found, next;  // reused every substep
     std::vector<PhysicsEvent> events;
@@ -144,7 +140,7 @@ struct PhysicsWorld::Impl {
     const physics_detail::BodyRec* body(BodyId id) const;
     physics_detail::ColliderRec* collider(ColliderId id);
     const physics_detail::ColliderRec* collider(ColliderId id) const;
-    ColliderId colliderHandle(uint32_t slot) const { return {slot, colliders[slot].generation}; }
+    ColliderId colliderHandle(uint32_t slot) const { return {slot, colliders.generation(slot)}; }
 
     /// The collider slot behind a Bullet object and (for a body's compound) a child index.
     uint32_t colliderOf(const btCollisionObject* o, int childIndex) const;
