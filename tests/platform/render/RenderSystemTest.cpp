@@ -14,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/os/Paths.h"
 #include "platform/render/Window.h"
 #include "support/TestWorld.h"
 
@@ -34,6 +35,7 @@ protected:
         WindowDesc d;
         d.vsync = false;
         d.maxFps = 0;
+        d.cacheDir = Paths::cacheDir();
         window = Window::create(d, &whyNot).release();
     }
     static void TearDownTestSuite() {

@@ -13,6 +13,8 @@
 #include "platform/render/GlPainter.h"
 #include "platform/render/PreviewScene.h"
 #include "platform/render/Renderer.h"
+#include "platform/os/Paths.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -47,6 +49,8 @@ protected:
         WindowDesc d;
         d.vsync = false;
         d.maxFps = 0;
+        d.cacheDir = Paths::cacheDir();
+        TextRenderer::shared().setCacheFolder(d.cacheDir);
         window = Window::create(d, &whyNot).release();
         if (window) renderer = Renderer::create(*window).release();
         if (window && !renderer) whyNot = "the renderer could not start on " + window->glDescription();
