@@ -39,7 +39,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PreviewScene.h"
+#include "preview/PreviewScene.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextRenderer.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/render/GlPainter.h"
-#include "platform/render/PreviewScene.h"
+#include "preview/PreviewScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/os/Paths.h"
 #include "platform/render/TextRenderer.h"

@@ -1,4 +1,4 @@
-#include "platform/render/PreviewScene.h"
+#include "preview/PreviewScene.h"
 
 #include <string>
 
