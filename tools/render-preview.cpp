@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/render/GlPainter.h"
-#include "preview/PreviewScene.h"
-#include "platform/render/Renderer.h"
 #include "platform/os/Paths.h"
+#include "platform/render/GlPainter.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
+#include "preview/PreviewScene.h"
 
 namespace {
 

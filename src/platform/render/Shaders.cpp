@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/render/detail/Shaders.h"
 #include "ShaderText.h"
 
@@ -83,6 +84,27 @@ const char* uiSdfVertexSource() { return kUiSdfVert; }
 const char* uiSdfFragmentSource() { return kUiSdfFrag; }
 const char* uiImageVertexSource() { return kUiImageVert; }
 const char* uiImageFragmentSource() { return kUiImageFrag; }
+
+bool LazyProgram::ensure(const char* vertex, const char* fragment, const char* what) {
+    if (id || failed) return id != 0;
+    std::string log;
+    id = buildProgram(vertex, fragment, &log);
+    if (!id) {
+        failed = true;
+        Log::line(std::string("render: the ") + what + " shader does not build: " + log);
+    }
+    return id != 0;
+}
+
+void setVertexLayout(GLuint vao, GLuint vbo, GLsizei stride, std::initializer_list<VertexAttr> attrs) {
+    gl.BindVertexArray(vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    for (const VertexAttr& a : attrs) {
+        gl.EnableVertexAttribArray(a.slot);
+        gl.VertexAttribPointer(a.slot, a.size, a.type, a.normalized ? GL_TRUE : GL_FALSE, stride,
+                               reinterpret_cast<const void*>(a.offset));
+    }
+}
 
 GLuint buildProgram(const std::string& vertex, const std::string& fragment, std::string* log) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertex, log);

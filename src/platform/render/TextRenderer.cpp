@@ -354,21 +354,21 @@ struct TextRenderer::Impl {
                 while (lineBegin <= para.size()) {
                     // Take words while they fit; a single long word goes on its own line.
                     size_t lineEnd = lineBegin, pos = lineBegin;
-                    float width = 0;
+                    float lineWidth = 0;
                     while (pos <= para.size()) {
                         size_t sp = para.find(' ', pos);
                         size_t wordEnd = sp == std::string_view::npos ? para.size() : sp;
                         float w = runWidth(f, para.substr(lineBegin, wordEnd - lineBegin));
                         if (w > maxWidthBake && lineEnd > lineBegin) break;
                         lineEnd = wordEnd;
-                        width = w;
+                        lineWidth = w;
                         if (sp == std::string_view::npos) {
                             pos = para.size() + 1;
                             break;
                         }
                         pos = sp + 1;
                     }
-                    out.push_back({start + lineBegin, start + lineEnd, width});
+                    out.push_back({start + lineBegin, start + lineEnd, lineWidth});
                     if (lineEnd >= para.size()) break;
                     lineBegin = lineEnd + 1;
                     while (lineBegin < para.size() && para[lineBegin] == ' ') ++lineBegin;

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <stb/stb_image.h>
 
+#include "GlWindow.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Object.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/os/Paths.h"
 #include "platform/render/Window.h"
 #include "support/TestWorld.h"
 
@@ -32,11 +32,7 @@ const char* kScene = R"({"objects": [
 class RenderSystemTest : public WorldTest {
 protected:
     static void SetUpTestSuite() {
-        WindowDesc d;
-        d.vsync = false;
-        d.maxFps = 0;
-        d.cacheDir = Paths::cacheDir();
-        window = Window::create(d, &whyNot).release();
+        window = openTestWindow(whyNot).release();
     }
     static void TearDownTestSuite() {
         delete window;

@@ -19,7 +19,7 @@ GpuResources::~GpuResources() {
     for (auto& set : programs)
         for (MeshProgram& p : set)
             if (p.id) gl.DeleteProgram(p.id);
-    for (GLuint p : {shadowProg, skyProg, upscaleProg})
+    for (GLuint p : {shadowProg, skyProg, upscale.id})
         if (p) gl.DeleteProgram(p);
     if (emptyVao) gl.DeleteVertexArrays(1, &emptyVao);
 }
@@ -42,15 +42,11 @@ GpuMesh* GpuResources::gpuMesh(MeshId id) {
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(Vertex);
-    gl.EnableVertexAttribArray(kAttrPosition);
-    gl.VertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    gl.EnableVertexAttribArray(kAttrNormal);
-    gl.VertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    gl.EnableVertexAttribArray(kAttrUv);
-    gl.VertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    gl.EnableVertexAttribArray(kAttrColor);
-    gl.VertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    setVertexLayout(g.vao, g.vbo, sizeof(Vertex),
+                    {{kAttrPosition, 3, GL_FLOAT, false, offsetof(Vertex, position)},
+                     {kAttrNormal, 3, GL_FLOAT, false, offsetof(Vertex, normal)},
+                     {kAttrUv, 2, GL_FLOAT, false, offsetof(Vertex, uv)},
+                     {kAttrColor, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color)}});
     gl.BindVertexArray(0);
     g.count = GLsizei(d->indices.size());
     g.revision = rev;
@@ -131,19 +127,10 @@ bool GpuResources::buildFixedPrograms() {
     return true;
 }
 
-// The stretch to the window as a draw of our own rather than a framebuffer blit: its program
-// lands in the shader cache, the driver's blit shaders are built anew at every start. Built
-// when first needed (never, where the CPU stretches the view).
 bool GpuResources::upscaleProgram() {
-    if (upscaleProg || upscaleFailed) return upscaleProg != 0;
-    std::string log;
-    upscaleProg = buildProgram(upscaleVertexSource(), upscaleFragmentSource(), &log);
-    if (!upscaleProg) {
-        upscaleFailed = true;
-        Log::line("render: the upscale shader does not build: " + log);
-        return false;
-    }
-    upscaleScene = gl.GetUniformLocation(upscaleProg, "uScene");
+    if (upscale.id || upscale.failed) return upscale.id != 0;
+    if (!upscale.ensure(upscaleVertexSource(), upscaleFragmentSource(), "upscale")) return false;
+    upscaleScene = gl.GetUniformLocation(upscale.id, "uScene");
     return true;
 }
 

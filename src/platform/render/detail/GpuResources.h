@@ -7,6 +7,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/render/detail/Shaders.h"
 
 namespace render::detail {
 
@@ -60,9 +61,11 @@ struct GpuResources {
     GLint shadowModel = -1, shadowLightVP = -1;
     GLuint skyProg = 0;
     GLint skyInv = -1, skyCam = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
-    GLuint upscaleProg = 0;
+    // The stretch to the window as a draw of our own rather than a framebuffer blit: its program
+    // lands in the shader cache, the driver's blit shaders are built anew at every start. Built
+    // when first needed (never, where the CPU stretches the view).
+    LazyProgram upscale;
     GLint upscaleScene = -1;
-    bool upscaleFailed = false;
     GLuint emptyVao = 0;  // for the full-screen triangles, which have no vertex data
     uint64_t frame = 0;   // set shared uniforms once a frame per program
     int compiled = 0, compiledThisFrame = 0;

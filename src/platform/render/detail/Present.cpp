@@ -22,7 +22,7 @@ void Present::toWindow(const FrameView& view, GLuint sceneFbo, GLuint sceneColor
         windowValid = false;
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl.Viewport(0, 0, view.sw, view.sh);
-        gl.UseProgram(gpu.upscaleProg);
+        gl.UseProgram(gpu.upscale.id);
         gl.Uniform1i(gpu.upscaleScene, 0);
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, sceneColor);

@@ -11,6 +11,7 @@
 #include "platform/render/GlPainter.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/render/detail/Shaders.h"
 
 struct GlPainter::Impl {
     struct ShapeVertex {
@@ -66,8 +67,8 @@ struct GlPainter::Impl {
     uint32_t pack(Color c) const;
 
     TextRenderer* fonts = nullptr;
-    GLuint shapeProg = 0, sdfProg = 0, imageProg = 0;
-    bool imageFailed = false;
+    GLuint shapeProg = 0, sdfProg = 0;
+    render::detail::LazyProgram imageProg;
     /// Builds the image program on first use (a HUD of shapes and text never needs it); false when it does not build.
     bool imageProgram();
     GLint shapeScreen = -1, sdfScreen = -1, sdfAtlasInv = -1, sdfAtlas = -1, sdfDistance = -1,
