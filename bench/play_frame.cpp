@@ -50,6 +50,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/os/Paths.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
 
 extern char** environ;
@@ -100,6 +102,8 @@ Game* game() {
             WindowDesc d;
             d.vsync = false;
             d.maxFps = 0;
+            d.cacheDir = Paths::cacheDir();  // the run's own folder (OwnCacheFolder)
+            TextRenderer::shared().setCacheFolder(d.cacheDir);
             std::string err;
             windowed().window = Window::create(d, &err);
             if (!windowed().window) return;

@@ -39,12 +39,13 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PreviewScene.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
+#include "preview/PreviewScene.h"
 #include "throw/Lock.h"
 #include "throw/Shoot.h"
 
@@ -59,6 +60,8 @@ std::unique_ptr<Window> openWindow() {
     d.vsync = false;
     d.maxFps = 0;
     d.hidden = true;
+    d.cacheDir = Paths::cacheDir();  // the run's own folder (OwnCacheFolder)
+    TextRenderer::shared().setCacheFolder(d.cacheDir);
     return Window::create(d);
 }
 

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/os/Paths.h"
 #include "platform/render/GlPainter.h"
-#include "platform/render/PreviewScene.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
+#include "preview/PreviewScene.h"
 
 namespace {
 
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
     desc.height = h;
     desc.vsync = false;
     desc.maxFps = 0;
+    desc.cacheDir = Paths::cacheDir();
+    TextRenderer::shared().setCacheFolder(desc.cacheDir);
     std::string error;
     auto window = Window::create(desc, &error);
     if (!window) {

@@ -19,6 +19,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Settings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/store/ProgressStore.h"
 
@@ -214,6 +215,8 @@ int App::run() {
         desc.height = m_options.windowHeight;
     }
     desc.fullscreen = m_options.fullscreen;
+    desc.cacheDir = Paths::cacheDir();
+    TextRenderer::shared().setCacheFolder(Paths::cacheDir());
     std::string error;
     m_window = Window::create(desc, &error);
     if (!m_window) {

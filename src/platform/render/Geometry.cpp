@@ -370,6 +370,16 @@ MeshData lathe(const std::vector<LathePoint>& fullProfile, int segments, Color c
     return m;
 }
 
+std::vector<Vec2> starOutline(float outer, float inner) {
+    std::vector<Vec2> s;
+    for (int i = 0; i < 10; ++i) {
+        float a = 0.5f * kPi + kPi * float(i) / 5.0f;
+        float r = (i % 2 == 0) ? outer : inner;
+        s.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return s;
+}
+
 std::vector<uint32_t> triangulate(const std::vector<Vec2>& pts) {
     std::vector<uint32_t> out;
     size_t n = pts.size();

@@ -94,6 +94,9 @@ MeshData lathe(const std::vector<LathePoint>& profile, int segments = 40, Color 
 MeshData extrude(const std::vector<Vec2>& outline, float depth, float bevel = 0, int bevelSegments = 3,
                  Color color = {});
 
+/// A five-pointed star, point up, counter-clockwise: corners at `outer` and `inner` radius.
+std::vector<Vec2> starOutline(float outer, float inner);
+
 /// Triangulates a simple counter-clockwise polygon (ear clipping); indices into `outline`.
 std::vector<uint32_t> triangulate(const std::vector<Vec2>& outline);
 

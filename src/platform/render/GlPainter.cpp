@@ -37,39 +37,23 @@ std::unique_ptr<GlPainter::Impl> GlPainter::Impl::create() {
 
     gl.GenVertexArrays(3, im->vao);
     gl.GenBuffers(3, im->vbo);
-    auto attr = [](GLuint slot, GLint n, GLenum type, bool norm, GLsizei stride, size_t off) {
-        gl.EnableVertexAttribArray(slot);
-        gl.VertexAttribPointer(slot, n, type, norm ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<const void*>(off));
-    };
-    gl.BindVertexArray(im->vao[0]);
-    gl.BindBuffer(GL_ARRAY_BUFFER, im->vbo[0]);
-    {
-        GLsizei st = sizeof(ShapeVertex);
-        attr(kUiPos, 2, GL_FLOAT, false, st, offsetof(ShapeVertex, x));
-        attr(kUiA, 2, GL_FLOAT, false, st, offsetof(ShapeVertex, lx));
-        attr(kUiB, 2, GL_FLOAT, false, st, offsetof(ShapeVertex, hx));
-        attr(kUiC, 4, GL_FLOAT, false, st, offsetof(ShapeVertex, radius));
-        attr(kUiD, 4, GL_UNSIGNED_BYTE, true, st, offsetof(ShapeVertex, fill));
-        attr(kUiE, 4, GL_UNSIGNED_BYTE, true, st, offsetof(ShapeVertex, outlineColor));
-    }
-    gl.BindVertexArray(im->vao[1]);
-    gl.BindBuffer(GL_ARRAY_BUFFER, im->vbo[1]);
-    {
-        GLsizei st = sizeof(SdfVertex);
-        attr(kUiPos, 2, GL_FLOAT, false, st, offsetof(SdfVertex, x));
-        attr(kUiA, 2, GL_FLOAT, false, st, offsetof(SdfVertex, u));
-        attr(kUiB, 4, GL_FLOAT, false, st, offsetof(SdfVertex, scale));
-        attr(kUiC, 4, GL_UNSIGNED_BYTE, true, st, offsetof(SdfVertex, color));
-        attr(kUiD, 4, GL_UNSIGNED_BYTE, true, st, offsetof(SdfVertex, outlineColor));
-    }
-    gl.BindVertexArray(im->vao[2]);
-    gl.BindBuffer(GL_ARRAY_BUFFER, im->vbo[2]);
-    {
-        GLsizei st = sizeof(ImageVertex);
-        attr(kUiPos, 2, GL_FLOAT, false, st, offsetof(ImageVertex, x));
-        attr(kUiA, 2, GL_FLOAT, false, st, offsetof(ImageVertex, u));
-        attr(kUiB, 4, GL_UNSIGNED_BYTE, true, st, offsetof(ImageVertex, color));
-    }
+    setVertexLayout(im->vao[0], im->vbo[0], sizeof(ShapeVertex),
+                    {{kUiPos, 2, GL_FLOAT, false, offsetof(ShapeVertex, x)},
+                     {kUiA, 2, GL_FLOAT, false, offsetof(ShapeVertex, lx)},
+                     {kUiB, 2, GL_FLOAT, false, offsetof(ShapeVertex, hx)},
+                     {kUiC, 4, GL_FLOAT, false, offsetof(ShapeVertex, radius)},
+                     {kUiD, 4, GL_UNSIGNED_BYTE, true, offsetof(ShapeVertex, fill)},
+                     {kUiE, 4, GL_UNSIGNED_BYTE, true, offsetof(ShapeVertex, outlineColor)}});
+    setVertexLayout(im->vao[1], im->vbo[1], sizeof(SdfVertex),
+                    {{kUiPos, 2, GL_FLOAT, false, offsetof(SdfVertex, x)},
+                     {kUiA, 2, GL_FLOAT, false, offsetof(SdfVertex, u)},
+                     {kUiB, 4, GL_FLOAT, false, offsetof(SdfVertex, scale)},
+                     {kUiC, 4, GL_UNSIGNED_BYTE, true, offsetof(SdfVertex, color)},
+                     {kUiD, 4, GL_UNSIGNED_BYTE, true, offsetof(SdfVertex, outlineColor)}});
+    setVertexLayout(im->vao[2], im->vbo[2], sizeof(ImageVertex),
+                    {{kUiPos, 2, GL_FLOAT, false, offsetof(ImageVertex, x)},
+                     {kUiA, 2, GL_FLOAT, false, offsetof(ImageVertex, u)},
+                     {kUiB, 4, GL_UNSIGNED_BYTE, true, offsetof(ImageVertex, color)}});
     gl.BindVertexArray(0);
     im->shapes.reserve(4096);
     im->sdfs.reserve(8192);
@@ -79,23 +63,19 @@ std::unique_ptr<GlPainter::Impl> GlPainter::Impl::create() {
 }
 
 bool GlPainter::Impl::imageProgram() {
-    if (imageProg || imageFailed) return imageProg != 0;
-    std::string log;
-    imageProg = buildProgram(uiImageVertexSource(), uiImageFragmentSource(), &log);
-    if (!imageProg) {
-        imageFailed = true;
-        Log::line("render: the UI image shader does not build; images are not drawn: " + log);
-        return false;
-    }
-    imageScreen = gl.GetUniformLocation(imageProg, "uScreen");
-    imageTex = gl.GetUniformLocation(imageProg, "uImage");
-    imagePremul = gl.GetUniformLocation(imageProg, "uPremultiplied");
+    if (imageProg.id || imageProg.failed) return imageProg.id != 0;
+    // Images are not drawn when it does not build.
+    if (!imageProg.ensure(uiImageVertexSource(), uiImageFragmentSource(), "UI image")) return false;
+    GLuint prog = imageProg.id;
+    imageScreen = gl.GetUniformLocation(prog, "uScreen");
+    imageTex = gl.GetUniformLocation(prog, "uImage");
+    imagePremul = gl.GetUniformLocation(prog, "uPremultiplied");
     return true;
 }
 
 GlPainter::Impl::~Impl() {
     if (!glLoaded()) return;
-    for (GLuint p : {shapeProg, sdfProg, imageProg})
+    for (GLuint p : {shapeProg, sdfProg, imageProg.id})
         if (p) gl.DeleteProgram(p);
     gl.DeleteVertexArrays(3, vao);
     gl.DeleteBuffers(3, vbo);
@@ -256,7 +236,7 @@ int GlPainter::Impl::flush() {
                 gl.BindVertexArray(vao[1]);
                 break;
             case Kind::Image:
-                gl.UseProgram(imageProg);
+                gl.UseProgram(imageProg.id);
                 gl.Uniform2f(imageScreen, screen.x, screen.y);
                 gl.Uniform1i(imageTex, 0);
                 gl.BindVertexArray(vao[2]);

@@ -6,16 +6,13 @@
 #include <functional>
 
 #include "platform/core/Math.h"
+#include "platform/render/Geometry.h"
 #include "platform/render/detail/Icons.h"
 
 namespace render::detail {
 namespace {
 
-struct P {
-    float x, y;
-};
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(P a, float s) { return {a.x * s, a.y * s}; }
+using P = Vec2;
 float dotp(P a, P b) { return a.x * b.x + a.y * b.y; }
 float len(P a) { return std::sqrt(dotp(a, a)); }
 
@@ -56,16 +53,6 @@ float polygon(P p, const std::vector<P>& v) {
 float uni(float a, float b) { return std::min(a, b); }
 float sub(float a, float b) { return std::max(a, -b); }
 float inter(float a, float b) { return std::max(a, b); }
-
-std::vector<P> starPts(float outer, float inner) {
-    std::vector<P> s;
-    for (int i = 0; i < 10; ++i) {
-        float a = 0.5f * kPi + kPi * float(i) / 5.0f;
-        float r = (i % 2 == 0) ? outer : inner;
-        s.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return s;
-}
 
 std::vector<P> heartPts() {
     std::vector<P> h;
@@ -139,7 +126,7 @@ struct Icon {
 const std::vector<Icon>& icons() {
     static const std::vector<Icon> list = {
         {"arrow", [](P p) { return uni(segment(p, {-0.75f, 0}, {0.6f, 0}, 0.12f), polyline(p, {{0.15f, 0.55f}, {0.7f, 0}, {0.15f, -0.55f}}, 0.12f)); }},
-        {"star", [](P p) { return polygon(p, starPts(0.92f, 0.4f)) - 0.05f; }},
+        {"star", [](P p) { return polygon(p, geom::starOutline(0.92f, 0.4f)) - 0.05f; }},
         {"heart", [](P p) { return polygon(p, heartPts()) - 0.03f; }},
         {"lock", [](P p) {
              float shackle = inter(ring(p, {0, 0.28f}, 0.36f, 0.11f), -(p.y - 0.28f));
@@ -218,7 +205,7 @@ const std::vector<Icon>& icons() {
              return uni(uni(box(p, {-0.6f, -0.45f}, {0.22f, 0.38f}, 0.05f), box(p, {0, -0.2f}, {0.22f, 0.63f}, 0.05f)),
                         box(p, {0.6f, -0.32f}, {0.22f, 0.5f}, 0.05f));
          }},
-        {"coin", [](P p) { return sub(circle(p, {0, 0}, 0.92f), uni(ring(p, {0, 0}, 0.7f, 0.05f), polygon(p, starPts(0.45f, 0.2f)))); }},
+        {"coin", [](P p) { return sub(circle(p, {0, 0}, 0.92f), uni(ring(p, {0, 0}, 0.7f, 0.05f), polygon(p, geom::starOutline(0.45f, 0.2f)))); }},
         {"plus", [](P p) { return uni(box(p, {0, 0}, {0.16f, 0.75f}, 0.06f), box(p, {0, 0}, {0.75f, 0.16f}, 0.06f)); }},
         {"minus", [](P p) { return box(p, {0, 0}, {0.75f, 0.16f}, 0.06f); }},
     };

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/render/detail/Icons.h"
 
@@ -120,7 +121,7 @@ struct CachedGlyph {
 };
 
 struct GlyphCacheHeader {
-    char magic[8] = {'M', 'R', 'T', 'G', 'L', 'Y', '0', '2'};
+    char magic[8] = {'M', 'R', 'T', 'G', 'L', 'Y', '0', '3'};
     float bakePx = kBakePx;
     int32_t pad = kPad;
     float distanceScale = TextRenderer::kDistanceScale;
@@ -296,9 +297,7 @@ struct TextRenderer::Impl {
     }
 
     static uint32_t checksum(int face, uint32_t cp, const std::vector<uint8_t>& data) {
-        uint32_t h = 2166136261u ^ uint32_t(face) ^ (cp * 16777619u);
-        for (uint8_t b : data) h = (h ^ b) * 16777619u;
-        return h;
+        return uint32_t(Fnv1a().add(face).add(cp).bytes(data.data(), data.size()).h);
     }
 
     // The advance alone, for measuring: no distance field is baked for it.
@@ -355,21 +354,21 @@ struct TextRenderer::Impl {
                 while (lineBegin <= para.size()) {
                     // Take words while they fit; a single long word goes on its own line.
                     size_t lineEnd = lineBegin, pos = lineBegin;
-                    float width = 0;
+                    float lineWidth = 0;
                     while (pos <= para.size()) {
                         size_t sp = para.find(' ', pos);
                         size_t wordEnd = sp == std::string_view::npos ? para.size() : sp;
                         float w = runWidth(f, para.substr(lineBegin, wordEnd - lineBegin));
                         if (w > maxWidthBake && lineEnd > lineBegin) break;
                         lineEnd = wordEnd;
-                        width = w;
+                        lineWidth = w;
                         if (sp == std::string_view::npos) {
                             pos = para.size() + 1;
                             break;
                         }
                         pos = sp + 1;
                     }
-                    out.push_back({start + lineBegin, start + lineEnd, width});
+                    out.push_back({start + lineBegin, start + lineEnd, lineWidth});
                     if (lineEnd >= para.size()) break;
                     lineBegin = lineEnd + 1;
                     while (lineBegin < para.size() && para[lineBegin] == ' ') ++lineBegin;
@@ -383,17 +382,12 @@ struct TextRenderer::Impl {
 
 TextRenderer& TextRenderer::shared() {
     static TextRenderer t;
-    static const bool cacheSet = [] {
-        std::filesystem::path base;
-        if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-            base = xdg;
-        else if (const char* home = std::getenv("HOME"); home && *home)
-            base = std::filesystem::path(home) / ".cache";
-        if (!base.empty()) t.m_impl->cachePath = (base / "movira-ring-toss" / "glyphs.bin").string();
-        return true;
-    }();
-    (void)cacheSet;
     return t;
+}
+
+void TextRenderer::setCacheFolder(const std::string& folder) {
+    m_impl->cachePath = folder.empty() ? std::string() : (std::filesystem::path(folder) / "glyphs.bin").string();
+    m_impl->cacheLoaded = false;
 }
 
 TextRenderer::TextRenderer() : m_impl(std::make_unique<Impl>()) {

@@ -30,6 +30,10 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
+    /// Keeps baked glyphs in `folder`/glyphs.bin across runs (Paths::cacheDir() or a tool's own
+    /// folder; empty: no disk cache). Call before the first text is drawn.
+    void setCacheFolder(const std::string& folder);
+
     /// Loads a TrueType file as the regular or bold face; logs and returns false when it cannot be read.
     bool loadFont(bool bold, const std::string& path);
     bool hasFont(bool bold) const;

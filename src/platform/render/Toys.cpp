@@ -59,16 +59,6 @@ MeshData duck() {
     return m;
 }
 
-std::vector<Vec2> starOutline(float outer, float inner) {
-    std::vector<Vec2> s;
-    for (int i = 0; i < 10; ++i) {
-        float a = 0.5f * kPi + kPi * float(i) / 5.0f;
-        float r = (i % 2 == 0) ? outer : inner;
-        s.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return s;
-}
-
 // A small round stand for the flat toys.
 void stand(MeshData& m, Color c) {
     m.append(geom::lathe({{0, 0}, {0.26f, 0, true}, {0.27f, 0.04f}, {0.24f, 0.08f, true}, {0, 0.08f}}, 32), Mat4::identity(), c);
@@ -82,7 +72,7 @@ void smile(MeshData& m, Vec3 centre, float width) {
 MeshData star() {
     MeshData m;
     stand(m, srgb(0xE0A100));
-    m.append(geom::extrude(starOutline(0.5f, 0.22f), 0.2f, 0.07f, 3), at({0, 0.68f, 0}), srgb(0xFFC928));
+    m.append(geom::extrude(geom::starOutline(0.5f, 0.22f), 0.2f, 0.07f, 3), at({0, 0.68f, 0}), srgb(0xFFC928));
     for (float s : {-1.0f, 1.0f}) eye(m, {s * 0.08f, 0.74f, -0.1f}, 0.035f);
     smile(m, {0, 0.66f, -0.104f}, 0.06f);
     return m;

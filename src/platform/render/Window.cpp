@@ -5,22 +5,12 @@
 #include <link.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/render/detail/Gl.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
+#include "platform/render/detail/ShaderCache.h"
+#include "platform/render/detail/WindowInput.h"
 
 using namespace render::detail;
 
@@ -28,35 +18,11 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool ownsVideo = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    bool mouseDown = false;
-    std::vector<SDL_GameController*> pads;
+    InputState input;
     bool padsStarted = false;
 };
 
 namespace {
-
-// Mesa keeps compiled shaders here; a warm cache is what makes the second start fast.
-void prepareShaderCache() {
-    if (std::getenv("MESA_SHADER_CACHE_DIR")) return;
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".cache";
-    else
-        return;
-    std::filesystem::path dir = base / "movira-ring-toss" / "mesa";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        Log::line("render: cannot create the shader cache folder " + dir.string() + ": " + ec.message() +
-                  "; shaders are compiled on every start");
-        return;
-    }
-    setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
-}
 
 void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
@@ -86,7 +52,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
         if (error) *error = std::move(why);
         return nullptr;
     };
-    prepareShaderCache();
+    useShaderCache(desc.cacheDir);
 
     std::unique_ptr<Window> w(new Window());
     w->m_impl = std::make_unique<Impl>();
@@ -152,7 +118,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
 Window::~Window() {
     if (!m_impl) return;
     Impl& im = *m_impl;
-    for (SDL_GameController* p : im.pads) SDL_GameControllerClose(p);
+    for (SDL_GameController* p : im.input.pads) SDL_GameControllerClose(p);
     if (im.context) {
         unloadGl();
         SDL_GL_DeleteContext(im.context);
@@ -201,132 +167,13 @@ void Window::setSize(int width, int height) {
 }
 
 void Window::pollEvents(std::vector<WindowEvent>& out) {
-    Impl& im = *m_impl;
     float scale = pixelScale();
-    auto pointer = [&](WindowEventType t, float x, float y) {
-        WindowEvent e;
-        e.type = t;
-        e.position = {x, y};
-        out.push_back(e);
-    };
-    auto simple = [&](WindowEventType t) {
-        WindowEvent e;
-        e.type = t;
-        out.push_back(e);
-    };
-    auto key = [&](WindowKey k, bool shift) {
-        WindowEvent e;
-        e.type = WindowEventType::Key;
-        e.key = k;
-        e.shift = shift;
-        out.push_back(e);
-    };
-    auto resized = [&] {
-        Vec2 d = drawableSize();
-        WindowEvent e;
-        e.type = WindowEventType::Resized;
-        e.width = int(d.x);
-        e.height = int(d.y);
-        out.push_back(e);
-    };
-
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT: simple(WindowEventType::Quit); break;
-        case SDL_WINDOWEVENT:
-            switch (ev.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: simple(WindowEventType::Quit); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: simple(WindowEventType::FocusLost); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: simple(WindowEventType::FocusGained); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
-            default: break;
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            if (im.fingerDown) break;  // one primary pointer at a time
-            im.mouseDown = true;
-            pointer(WindowEventType::PointerDown, ev.button.x * scale, ev.button.y * scale);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            if (!im.mouseDown) break;
-            im.mouseDown = false;
-            pointer(WindowEventType::PointerUp, ev.button.x * scale, ev.button.y * scale);
-            break;
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID || im.fingerDown) break;
-            pointer(WindowEventType::PointerMove, ev.motion.x * scale, ev.motion.y * scale);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Vec2 d = drawableSize();
-            float x = ev.tfinger.x * d.x, y = ev.tfinger.y * d.y;
-            if (ev.type == SDL_FINGERDOWN) {
-                if (im.fingerDown || im.mouseDown) break;
-                im.fingerDown = true;
-                im.finger = ev.tfinger.fingerId;
-                pointer(WindowEventType::PointerDown, x, y);
-            } else if (im.fingerDown && ev.tfinger.fingerId == im.finger) {
-                if (ev.type == SDL_FINGERUP) im.fingerDown = false;
-                pointer(ev.type == SDL_FINGERUP ? WindowEventType::PointerUp : WindowEventType::PointerMove, x, y);
-            }
-            break;
+    while (SDL_PollEvent(&ev))
+        if (translateEvent(ev, m_impl->input, scale, drawableSize(), out) == InputAction::ToggleFullscreen) {
+            toggleFullscreen();
+            out.push_back(resizedEvent(drawableSize()));
         }
-        case SDL_KEYDOWN: {
-            SDL_Keycode k = ev.key.keysym.sym;
-            bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0, shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
-            if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-                if (!ev.key.repeat) {
-                    toggleFullscreen();
-                    resized();
-                }
-                break;
-            }
-            if (ev.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK)) break;
-            switch (k) {
-            case SDLK_ESCAPE:
-            case SDLK_AC_BACK: simple(WindowEventType::Back); break;
-            case SDLK_UP: key(WindowKey::Up, shift); break;
-            case SDLK_DOWN: key(WindowKey::Down, shift); break;
-            case SDLK_LEFT: key(WindowKey::Left, shift); break;
-            case SDLK_RIGHT: key(WindowKey::Right, shift); break;
-            case SDLK_TAB: key(WindowKey::Tab, shift); break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-            case SDLK_SPACE: key(WindowKey::Activate, shift); break;
-            default: break;
-            }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) im.pads.push_back(p);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            for (size_t i = 0; i < im.pads.size(); ++i)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(im.pads[i])) == ev.cdevice.which) {
-                    SDL_GameControllerClose(im.pads[i]);
-                    im.pads.erase(im.pads.begin() + long(i));
-                    break;
-                }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-            switch (ev.cbutton.button) {
-            case SDL_CONTROLLER_BUTTON_B:
-            case SDL_CONTROLLER_BUTTON_BACK: simple(WindowEventType::Back); break;
-            case SDL_CONTROLLER_BUTTON_A: key(WindowKey::Activate, false); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: key(WindowKey::Up, false); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(WindowKey::Down, false); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(WindowKey::Left, false); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(WindowKey::Right, false); break;
-            default: break;
-            }
-            break;
-        default: break;
-        }
-    }
 }
 
 void Window::swap() {
@@ -387,40 +234,4 @@ bool Window::saveImage(const std::string& path) const {
         return false;
     }
     return writeImage(path, px, w, h);
-}
-
-namespace {
-bool checkImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
-        Log::line("render: screenshot " + path + ": no image to write");
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    return true;
-}
-
-bool written(const std::string& path, int ok) {
-    if (!ok) Log::line("render: screenshot " + path + ": cannot write the file");
-    return ok != 0;
-}
-}  // namespace
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    if (!checkImage(path, rgba, width, height)) return false;
-    // Screenshots are for tests, tools and bug reports: a quick, lighter compression beats a small
-    // file. The library's least effort is its level 5; one filter for every row (the previous row's
-    // difference, as good as trying all five on our frames) saves a third of the time.
-    stbi_write_png_compression_level = 5;
-    stbi_write_force_png_filter = 2;
-    return written(path, stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4));
-}
-
-bool writeImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext != ".bmp") return writePng(path, rgba, width, height);
-    if (!checkImage(path, rgba, width, height)) return false;
-    return written(path, stbi_write_bmp(path.c_str(), width, height, 4, rgba.data()));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/ImageFile.h"  // saveImage writes through writeImage
 
 struct WindowDesc {
     std::string title = "Movira Ring Toss";
@@ -21,6 +22,9 @@ struct WindowDesc {
     int maxFps = 60;
     /// Keeps the window off screen (tools, benchmarks); the context works as usual.
     bool hidden = false;
+    /// The game's cache folder (Paths::cacheDir() or a tool's own): Mesa keeps its compiled shaders
+    /// in "mesa" inside it. Empty: the driver's own default.
+    std::string cacheDir;
 };
 
 enum class WindowEventType {
@@ -100,9 +104,3 @@ private:
     std::string m_driver;
     std::string m_glDescription;
 };
-
-/// Writes RGBA pixels (top row first) as a PNG; logs and returns false when the file cannot be written.
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
-/// As writePng, except that a path ending in ".bmp" gets an uncompressed BMP: for readers that want
-/// the frame at once, such as a benchmark timing the first frame, rather than a small file.
-bool writeImage(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stb/stb_image.h>
 
+#include "GlWindow.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Object.h"
 #include "platform/render/Light.h"
@@ -31,10 +32,7 @@ const char* kScene = R"({"objects": [
 class RenderSystemTest : public WorldTest {
 protected:
     static void SetUpTestSuite() {
-        WindowDesc d;
-        d.vsync = false;
-        d.maxFps = 0;
-        window = Window::create(d, &whyNot).release();
+        window = openTestWindow(whyNot).release();
     }
     static void TearDownTestSuite() {
         delete window;

@@ -10,10 +10,11 @@
 #include <functional>
 #include <set>
 
+#include "GlWindow.h"
 #include "platform/render/GlPainter.h"
-#include "platform/render/PreviewScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "preview/PreviewScene.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -44,10 +45,7 @@ struct Pixels {
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WindowDesc d;
-        d.vsync = false;
-        d.maxFps = 0;
-        window = Window::create(d, &whyNot).release();
+        window = openTestWindow(whyNot).release();
         if (window) renderer = Renderer::create(*window).release();
         if (window && !renderer) whyNot = "the renderer could not start on " + window->glDescription();
     }

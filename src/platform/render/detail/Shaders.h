@@ -1,6 +1,7 @@
 #pragma once
 // Shader sources and program building. Used only inside platform/render.
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/render/Materials.h"
@@ -34,5 +35,26 @@ const char* uiImageFragmentSource();
 
 /// Compiles and links; 0 on failure with the driver's message in `log`.
 GLuint buildProgram(const std::string& vertex, const std::string& fragment, std::string* log);
+
+/// A program built when first needed rather than at start-up (most runs never need it).
+struct LazyProgram {
+    GLuint id = 0;
+    bool failed = false;
+    /// Builds it on the first call; false from then on when it does not build (logged once as
+    /// "render: the `what` shader does not build").
+    bool ensure(const char* vertex, const char* fragment, const char* what);
+};
+
+/// One attribute of an interleaved vertex buffer.
+struct VertexAttr {
+    GLuint slot;
+    GLint size;
+    GLenum type;
+    bool normalized;
+    size_t offset;
+};
+
+/// Binds `vao` with `vbo` as its vertex buffer (left bound) laid out as `attrs`, `stride` bytes a vertex.
+void setVertexLayout(GLuint vao, GLuint vbo, GLsizei stride, std::initializer_list<VertexAttr> attrs);
 
 }  // namespace render::detail

@@ -11,6 +11,7 @@
 #include "platform/render/GlPainter.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/detail/Gl.h"
+#include "platform/render/detail/Shaders.h"
 
 struct GlPainter::Impl {
     struct ShapeVertex {
@@ -30,13 +31,13 @@ struct GlPainter::Impl {
     enum class Kind { Shape, Sdf, Image };
     struct Command {
         Kind kind;
-        render::detail::GLuint texture;
+        GLuint texture;
         bool premultiplied;
         uint32_t first, count;
         int clip;  // index into clipRects, -1 = none
     };
     struct Image {
-        render::detail::GLuint texture = 0;
+        GLuint texture = 0;
         int width = 0, height = 0;
         bool premultiplied = false;
         bool flipped = false;  // rows bottom up (rendered by GL)
@@ -52,7 +53,7 @@ struct GlPainter::Impl {
 
     void addImage(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba, bool premultiplied);
     /// Takes ownership of a GL texture as image `name`.
-    void adoptTexture(const std::string& name, render::detail::GLuint texture, int w, int h, bool premultiplied, bool flipped);
+    void adoptTexture(const std::string& name, GLuint texture, int w, int h, bool premultiplied, bool flipped);
     bool hasImage(std::string_view name);
     const Image* image(std::string_view name);
 
@@ -61,19 +62,19 @@ struct GlPainter::Impl {
                Color bottom, Color outlineColor, float expand);
     void sdfQuad(const PlacedGlyph& g, float angle, Color color, float outline, Color outlineColor, float soft, Vec2 offset,
                  bool flipX = false, bool flipY = false);
-    void imageQuad(const Image& img, render::detail::GLuint texture, const UiRect& r, Color tint);
+    void imageQuad(const Image& img, GLuint texture, const UiRect& r, Color tint);
     void text(const UiRect& rect, std::string_view text, const TextStyle& style, const TextEffects& effects);
     uint32_t pack(Color c) const;
 
     TextRenderer* fonts = nullptr;
-    render::detail::GLuint shapeProg = 0, sdfProg = 0, imageProg = 0;
-    bool imageFailed = false;
+    GLuint shapeProg = 0, sdfProg = 0;
+    render::detail::LazyProgram imageProg;
     /// Builds the image program on first use (a HUD of shapes and text never needs it); false when it does not build.
     bool imageProgram();
-    render::detail::GLint shapeScreen = -1, sdfScreen = -1, sdfAtlasInv = -1, sdfAtlas = -1, sdfDistance = -1,
+    GLint shapeScreen = -1, sdfScreen = -1, sdfAtlasInv = -1, sdfAtlas = -1, sdfDistance = -1,
                           imageScreen = -1, imageTex = -1, imagePremul = -1;
-    render::detail::GLuint vao[3] = {0, 0, 0}, vbo[3] = {0, 0, 0};
-    render::detail::GLuint atlasTex = 0;
+    GLuint vao[3] = {0, 0, 0}, vbo[3] = {0, 0, 0};
+    GLuint atlasTex = 0;
     uint32_t atlasGeneration = 0;
     int atlasHeight = 0;
 

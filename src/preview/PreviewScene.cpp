@@ -1,4 +1,4 @@
-#include "platform/render/PreviewScene.h"
+#include "preview/PreviewScene.h"
 
 #include <string>
 
@@ -85,29 +85,27 @@ void PreviewScene::drawUi(GlPainter& p, int score, int best) {
     pill.fill = srgb(0xFFFFFF, 0.94f);
     pill.cornerRadius = 30 * k;
     pill.shadow = 4 * k;
-    UiRect left{16 * k, 18 * k, 210 * k, 60 * k};
-    p.drawRect(left, pill);
     RectStyle badge;
-    badge.fill = srgb(0x2F80ED);
     badge.gradient = true;
-    badge.gradientBottom = srgb(0x1C5FD0);
     badge.ellipse = true;
-    p.drawRect({left.x + 6 * k, left.y + 6 * k, 48 * k, 48 * k}, badge);
-    p.drawIcon("ring", {left.x + 16 * k, left.y + 16 * k, 28 * k, 28 * k}, white, false, false);
     TextStyle t;
     t.size = 28 * k;
     t.bold = true;
     t.color = navy;
     t.align = TextAlign::MiddleLeft;
-    p.drawText({left.x + 66 * k, left.y, left.w - 70 * k, left.h}, "Score " + std::to_string(score), t);
-
-    UiRect right{size.x - 226 * k, 18 * k, 210 * k, 60 * k};
-    p.drawRect(right, pill);
-    badge.fill = srgb(0xFFC83D);
-    badge.gradientBottom = srgb(0xFF9F1C);
-    p.drawRect({right.x + 6 * k, right.y + 6 * k, 48 * k, 48 * k}, badge);
-    p.drawIcon("trophy", {right.x + 15 * k, right.y + 14 * k, 30 * k, 30 * k}, white, false, false);
-    p.drawText({right.x + 66 * k, right.y, right.w - 70 * k, right.h}, "Best " + std::to_string(best), t);
+    // A pill with a round badge and its icon (placed in 540-wide units within the pill), then the label.
+    auto scorePill = [&](UiRect box, Color top, Color bottom, const char* icon, UiRect iconBox, const std::string& label) {
+        p.drawRect(box, pill);
+        badge.fill = top;
+        badge.gradientBottom = bottom;
+        p.drawRect({box.x + 6 * k, box.y + 6 * k, 48 * k, 48 * k}, badge);
+        p.drawIcon(icon, {box.x + iconBox.x * k, box.y + iconBox.y * k, iconBox.w * k, iconBox.h * k}, white, false, false);
+        p.drawText({box.x + 66 * k, box.y, box.w - 70 * k, box.h}, label, t);
+    };
+    scorePill({16 * k, 18 * k, 210 * k, 60 * k}, srgb(0x2F80ED), srgb(0x1C5FD0), "ring", {16, 16, 28, 28},
+              "Score " + std::to_string(score));
+    scorePill({size.x - 226 * k, 18 * k, 210 * k, 60 * k}, srgb(0xFFC83D), srgb(0xFF9F1C), "trophy", {15, 14, 30, 30},
+              "Best " + std::to_string(best));
 
     // Bonus timer: a pie that empties as the bonus window runs out.
     Vec2 c{size.x * 0.5f, 130 * k};

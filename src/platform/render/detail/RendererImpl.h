@@ -1,0 +1,23 @@
+#pragma once
+// The renderer's state, stage by stage. Used only inside platform/render.
+
+#include <memory>
+
+#include "platform/render/GlPainter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/detail/ChangeTracking.h"
+#include "platform/render/detail/GpuResources.h"
+#include "platform/render/detail/Present.h"
+#include "platform/render/detail/ScenePass.h"
+#include "platform/render/detail/ShadowPass.h"
+
+struct Renderer::Impl {
+    render::detail::GpuResources gpu;
+    render::detail::ShadowPass shadow;
+    render::detail::ScenePass scene;
+    render::detail::ViewChanges changes;
+    render::detail::Present present;
+    std::unique_ptr<GlPainter> painter;
+    Vec2 screen{};
+    bool profiling = false;
+};

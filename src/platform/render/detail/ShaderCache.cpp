@@ -1,0 +1,25 @@
+#include "platform/render/detail/ShaderCache.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace render::detail {
+
+void useShaderCache(const std::string& cacheDir) {
+    // Someone who set the variable knows better; an empty folder leaves the driver's own default.
+    if (std::getenv("MESA_SHADER_CACHE_DIR") || cacheDir.empty()) return;
+    std::filesystem::path dir = std::filesystem::path(cacheDir) / "mesa";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        Log::line("render: cannot create the shader cache folder " + dir.string() + ": " + ec.message() +
+                  "; shaders are compiled on every start");
+        return;
+    }
+    setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
+}
+
+}  // namespace render::detail

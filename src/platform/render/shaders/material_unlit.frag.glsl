@@ -1,0 +1,1 @@
+void shade() { fragColor = finish(vColor.rgb * uTint.rgb, uTint.a); }
