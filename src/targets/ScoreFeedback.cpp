@@ -38,7 +38,11 @@ void ScoreFeedback::onFrame(float dt) {
     const ScoreManager* manager = ScoreManager::instance.get();
     const int throws = manager ? manager->oldScore : 0;
     if (score > m_lastScore) {
-        if (Text* t = popupText.get()) t->setText("+" + std::to_string(score - m_lastScore));
+        if (Text* t = popupText.get()) {
+            std::string pop = "+";
+            pop += std::to_string(score - m_lastScore);
+            t->setText(pop);
+        }
         show(popup, m_popupLeft, popupSeconds);
     }
     // Only the miss rule takes the throw count back to 0; a scene start begins there and is no miss.

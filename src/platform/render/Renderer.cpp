@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 
 #include "platform/core/Log.h"
@@ -25,8 +26,14 @@ double processCpuMs() {
 bool hasExtension(const char* name) {
     const GLubyte* e = gl.GetString(GL_EXTENSIONS);
     if (!e) return false;
-    std::string all = " " + std::string(reinterpret_cast<const char*>(e)) + " ";
-    return all.find(" " + std::string(name) + " ") != std::string::npos;
+    // The list is words separated by single spaces; a name must match a whole word.
+    std::string_view all(reinterpret_cast<const char*>(e)), want(name);
+    for (size_t at = all.find(want); at != std::string_view::npos; at = all.find(want, at + 1)) {
+        bool startsWord = at == 0 || all[at - 1] == ' ';
+        bool endsWord = at + want.size() == all.size() || all[at + want.size()] == ' ';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
 }
 
 // Mesa's CPU rasterisers: there a textured pass over the window costs more than stretching the
