@@ -57,6 +57,12 @@ void Lock::onFrame(float) {
     }
 }
 
+// Hidden mid-drag (the exit dialog hides the marker), the release goes unseen; left open, the drag
+// would throw at the next release anywhere, a throw the player never aimed.
+void Lock::onDeactivate() {
+    if (dragging) endDrag();
+}
+
 void Lock::endDrag() {
     shoot = false;
     pressTime = 0;

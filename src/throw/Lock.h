@@ -24,6 +24,7 @@ public:
     void onPointerDrag(const PointerEvent& e) override;
     void onPhysicsStep(float step) override;
     void onFrame(float dt) override;
+    void onDeactivate() override;  // a drag under way ends without a throw
 
     /// `max` as the frame step holds it.
     static float clampMax(float max);
