@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ItemsSelections.h"
 #include "menus/OptionsController.h"
 #include "menus/PrivacyPolicy.h"
 #include "platform/audio/SoundLog.h"
@@ -117,4 +118,25 @@ TEST_F(MenuScene, TheKeyboardAndGamepadMoveTheFocusAndPress) {
     key(&Input::activate);
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuScene, ThePreviewShowsTheChosenRingAndFloorAndTurns) {
+    // A loadout of 0 (nothing chosen) or out of range keeps the scene's own white ring on wood.
+    struct Case { int ring, floor; const char* shownRing; const char* shownFloor; };
+    const Case cases[] = {{4, 2, "Nepal", "FloorBasketball"}, {5, 3, "Donut", "FloorPlayHall"}, {0, 0, "White", "FloorWood"}, {6, 4, "White", "FloorWood"}};
+    start("MainMenu");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownRing);
+        ItemsSelections::instance->frontPouch = c.ring;
+        ItemsSelections::instance->primaryPouch = c.floor;
+        world().loadScene("MainMenu");
+        frames(1);
+        for (const char* ring : {"White", "Blue", "Life", "Nepal", "Donut"})
+            EXPECT_EQ(shown(std::string("Preview/Turntable/") + ring), std::string(ring) == c.shownRing) << ring;
+        for (const char* floor : {"FloorWood", "FloorBasketball", "FloorPlayHall"})
+            EXPECT_EQ(shown(std::string("Preview/") + floor), std::string(floor) == c.shownFloor) << floor;
+    }
+    const Quat before = at("Preview/Turntable")->localRotation();
+    frames(30);
+    EXPECT_NE(at("Preview/Turntable")->localRotation(), before);
 }
