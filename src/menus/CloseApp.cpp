@@ -33,7 +33,8 @@ void CloseApp::openDialog() {
     if (Object* panel = dialogPanel(world()))
         panel->setActive(true);
     else
-        Log::once("CloseApp: scene " + world().sceneName() + " has no object tagged \"QuitApp\" with a panel as its first child; the back key only stopped the aiming");
+        Log::once("CloseApp: scene " + world().sceneName() +
+                  " has no object tagged \"QuitApp\" with a panel as its first child; the back key only stopped the aiming");
 }
 
 REGISTER_COMPONENT(CloseApp);

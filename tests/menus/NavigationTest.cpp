@@ -123,7 +123,8 @@ TEST_F(MenuScene, TheKeyboardAndGamepadMoveTheFocusAndPress) {
 TEST_F(MenuScene, ThePreviewShowsTheChosenRingAndFloorAndTurns) {
     // A loadout of 0 (nothing chosen) or out of range keeps the scene's own white ring on wood.
     struct Case { int ring, floor; const char* shownRing; const char* shownFloor; };
-    const Case cases[] = {{4, 2, "Nepal", "FloorBasketball"}, {5, 3, "Donut", "FloorPlayHall"}, {0, 0, "White", "FloorWood"}, {6, 4, "White", "FloorWood"}};
+    const Case cases[] = {
+        {4, 2, "Nepal", "FloorBasketball"}, {5, 3, "Donut", "FloorPlayHall"}, {0, 0, "White", "FloorWood"}, {6, 4, "White", "FloorWood"}};
     start("MainMenu");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownRing);
