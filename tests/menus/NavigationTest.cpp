@@ -109,12 +109,14 @@ TEST_F(MenuScene, TheKeyboardAndGamepadMoveTheFocusAndPress) {
     ASSERT_EQ(world().sceneName(), "MainMenu");
     backKey();
     ASSERT_TRUE(dialogOpen());
-    // The dialog's canvas is on top, so the focus stays inside it: Stay, then Quit.
-    key(&Input::focusNext);
+    // The focus opens on Stay and stays inside the dialog, whose canvas is on top.
+    key(&Input::activate);
+    EXPECT_FALSE(dialogOpen());
+    backKey();
     key(&Input::arrowRight);
     key(&Input::activate);
     EXPECT_EQ(quits, 1);
-    key(&Input::arrowLeft);
+    key(&Input::focusNext);
     key(&Input::activate);
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(quits, 1);
