@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 
 namespace GameInfo {
-const char* firstScene() { return "SwipeTest"; }
+const char* firstScene() { return "MainMenu"; }
 const char* playScene() { return "SwipeTest"; }
 
 void prepareLoadout(World& world, int mode) {

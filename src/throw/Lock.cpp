@@ -22,7 +22,11 @@ float Lock::clampTargetZ(float z) {
     return z;
 }
 
-void Lock::onPointerDrag(const PointerEvent& e) { dragFrame(e.position); }
+void Lock::onPointerDown(const PointerEvent&) { m_pressLost = false; }
+
+void Lock::onPointerDrag(const PointerEvent& e) {
+    if (!m_pressLost) dragFrame(e.position);
+}
 
 void Lock::dragFrame(Vec2 pointer) {
     if (Object* w = windObj.get()) w->setActive(false);
@@ -55,6 +59,15 @@ void Lock::onFrame(float) {
         Shoot::instance.use("Lock", [](Shoot& s) { s.shoot = true; });
         CollectionVariableManager::instance.use("Lock", [](CollectionVariableManager& c) { c.SaveShots(); });
     }
+}
+
+// Hidden mid-drag (the exit dialog hides the marker), the release goes unseen; left open, the drag
+// would throw at the next release anywhere, a throw the player never aimed. A finger still down when
+// the marker comes back aims again only from a new press.
+void Lock::onDeactivate() {
+    if (!dragging) return;
+    endDrag();
+    m_pressLost = true;
 }
 
 void Lock::endDrag() {

@@ -21,9 +21,11 @@ public:
     bool dragging = false;  ///< a drag is under way and its release has not been handled
 
     void onCreate() override;  // registers instance
+    void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
     void onPhysicsStep(float step) override;
     void onFrame(float dt) override;
+    void onDeactivate() override;  // a drag under way ends without a throw
 
     /// `max` as the frame step holds it.
     static float clampMax(float max);
@@ -33,4 +35,6 @@ public:
 private:
     void dragFrame(Vec2 pointer);
     void endDrag();
+
+    bool m_pressLost = false;  // the press under way outlived a drag that was cut short
 };
