@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -25,6 +26,8 @@ struct Window::Impl {
 namespace {
 
 void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool hasValue(const char* s) { return s && *s; }
 
 // The GL driver stays loaded until the process ends. Unloaded at window close, it takes the
 // symbols of its own start-up allocations with it, and leak checkers then report them as leaks of
@@ -47,8 +50,9 @@ void pinGlDriver() {
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* error) {
+    // A caller that takes the reason tells the player itself, in one line.
     auto fail = [&](std::string why) -> std::unique_ptr<Window> {
-        Log::line("render: " + why);
+        if (!error) Log::line("render: " + why);
         if (error) *error = std::move(why);
         return nullptr;
     };
@@ -62,12 +66,19 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // With no display SDL falls back to a driver that draws nowhere, and the game would run on
+    // unseen; those drivers are for tests and CI, which ask for them by name.
+    const bool driverChosen = hasValue(std::getenv("SDL_VIDEODRIVER")) || hasValue(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+    if (!driverChosen && !hasValue(std::getenv("DISPLAY")) && !hasValue(std::getenv("WAYLAND_DISPLAY")))
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(std::string("cannot start the video system: ") + SDL_GetError());
         im.ownsVideo = true;
     }
     if (const char* d = SDL_GetCurrentVideoDriver()) w->m_driver = d;
+    if (!driverChosen && (w->m_driver == "offscreen" || w->m_driver == "dummy"))
+        return fail("no display: the video system found only its " + w->m_driver + " driver");
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
