@@ -220,8 +220,7 @@ int App::run() {
     std::string error;
     m_window = Window::create(desc, &error);
     if (!m_window) {
-        std::cerr << "movira-ring-toss: cannot open a window: " << error << "\n"
-                  << "movira-ring-toss: run with --headless to play without one\n";
+        std::cerr << "movira-ring-toss: cannot open a window: " << error << "; run with --headless to play without one\n";
         return 1;
     }
     std::signal(SIGINT, onSignal);

@@ -24,18 +24,24 @@ bool parseSize(std::string_view s, int& w, int& h) {
 
 std::string usageText() {
     return "Usage: movira-ring-toss [OPTION]...\n"
-           "A casual 3D ring-toss game.\n"
+           "A casual 3D ring-toss game. It opens in the main menu \"MainMenu\".\n"
            "\n"
-           "  --scene NAME      start in scene NAME (default: the main menu)\n"
-           "  --mode N          target mode for the play scene: 1 bottles, 2 beer bottles, 3 pins, 4 bucket\n"
-           "  --data-dir DIR    keep progress in DIR instead of $XDG_DATA_HOME/movira-ring-toss\n"
-           "  --seed N          seed the random draws, for reproducible runs\n"
+           "  --scene NAME      start in scene NAME (assets/scenes/NAME.json); the play scene is SwipeTest\n"
+           "  --mode N          target mode: 1 bottles, 2 beer bottles, 3 bowling pins, 4 bucket\n"
+           "                    (a start in the play scene without it plays mode 1)\n"
+           "  --data-dir DIR    keep progress in DIR/progress.db instead of $XDG_DATA_HOME/movira-ring-toss\n"
+           "  --seed N          seed the random draws, so a run can be repeated exactly\n"
            "  --headless        run without a window, at a fixed 1/60 s frame time\n"
-           "  --script FILE     run the script console's commands from FILE (- for standard input)\n"
-           "  --window WxH      window size in pixels (default 540x960); headless: the virtual screen\n"
-           "  --fullscreen      start in fullscreen\n"
-           "  --help            show this help and exit\n"
-           "  --version         show the version and exit\n";
+           "  --script FILE     run script console commands from FILE (- for standard input) and exit\n"
+           "                    with its status; only --scene loads a scene before the script\n"
+           "  --window WxH      window size in pixels, 64 to 16384 (default 540x960); headless: the\n"
+           "                    virtual screen\n"
+           "  --fullscreen      start in fullscreen; F11 or Alt+Enter toggles it\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "\n"
+           "A value may also follow its flag after '=' (--scene=SwipeTest). Without a display\n"
+           "(no DISPLAY or WAYLAND_DISPLAY), run with --headless.\n";
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& info, std::ostream& err) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -44,4 +45,23 @@ TEST(GameBinary, ScriptedRunsReportThroughTheirExitCode) {
         EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("never"), std::string::npos);
     }
+}
+
+// Without a display SDL would fall back to a driver that draws nowhere and the game would run unseen;
+// the drivers meant for tests must still work when asked for by name.
+TEST(GameBinary, AWindowedStartWithoutADisplaySaysSoInOneLine) {
+    TempDir dir("mrt-binary");
+    std::ofstream(dir.path() / "quit.script") << "quit\n";
+    const std::string game = "MRT_ASSETS='" MRT_TEST_DIR "/fixtures/assets' SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY
+                             "' --scene Tiny --data-dir '" + dir.str() + "' --script '" + (dir / "quit.script") + "'";
+    CommandRun none = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game + " 2>&1");
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("no display"), std::string::npos) << none.output;
+    EXPECT_NE(none.output.find("--headless"), std::string::npos) << none.output;
+    EXPECT_EQ(std::count(none.output.begin(), none.output.end(), '\n'), 1) << none.output;
+
+    CommandRun named = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + game + " 2>&1");
+    if (named.exitCode != 0 && named.output.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "GL cannot start here: " << named.output;
+    EXPECT_EQ(named.exitCode, 0) << named.output;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/CommandLine.h"
@@ -64,5 +68,42 @@ TEST(CommandLine, FaultsGiveOneLineAndExitTwo) {
         EXPECT_EQ(p.exit, 2);
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
         EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1);
+    }
+}
+
+// The help, the README's command-line section and the man page name the same flags, and the parser
+// takes every one of them: a flag added, renamed or dropped in one place shows up here.
+TEST(CommandLine, HelpReadmeAndManPageNameTheFlagsTheParserTakes) {
+    auto flagsIn = [](const std::string& text) {
+        std::set<std::string> flags;
+        static const std::regex flag(R"((^|[^\w\\-])(--[a-z][a-z-]*|-h)\b)");
+        for (std::sregex_iterator it(text.begin(), text.end(), flag), end; it != end; ++it) flags.insert((*it)[2]);
+        return flags;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    const std::set<std::string> help = flagsIn(usageText());
+    std::string readme = read(MRT_TEST_DIR "/../README.md");
+    const size_t from = readme.find("## Command line"), to = readme.find("\n## ", from + 1);
+    ASSERT_NE(from, std::string::npos);
+    std::string man = read(MRT_TEST_DIR "/../data/movira-ring-toss.6");
+    man = std::regex_replace(man, std::regex(R"(\\-)"), "-");
+    man = man.substr(0, man.find(".SH KEYS"));
+    EXPECT_EQ(flagsIn(readme.substr(from, to - from)), help);
+    EXPECT_EQ(flagsIn(man), help);
+
+    const std::set<std::string> takeValue = {"--scene", "--mode", "--data-dir", "--seed", "--script", "--window"};
+    const std::map<std::string, const char*> sample = {{"--mode", "2"}, {"--seed", "7"}, {"--window", "300x400"}};
+    for (const std::string& f : help) {
+        SCOPED_TRACE(f);
+        std::vector<const char*> args = {f.c_str()};
+        if (takeValue.count(f)) args.push_back(sample.count(f) ? sample.at(f) : "x");
+        Parsed p = parse(args);
+        EXPECT_EQ(p.err.find("unknown option"), std::string::npos) << p.err;
+        EXPECT_TRUE(p.err.empty()) << p.err;
     }
 }

@@ -255,7 +255,7 @@ TEST(RenderPlay, TheHudRestartButtonStartsOverWithoutThrowing) {
         "expect Ring#RigidBody.isKinematic == true",
         "expect Lock.dragging == false",
         "expect store shotsSave == 1",
-        "expect active Canvas/Hint == true",
+        "expect active Tutorial == false",
     };
     int line = 0;
     for (const char* cmd : script) EXPECT_EQ(console->execute(cmd, ++line), ScriptConsole::kOk) << cmd << "\n" << log.str();

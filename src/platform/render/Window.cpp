@@ -5,9 +5,11 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/BareDisplay.h"
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/ShaderCache.h"
 #include "platform/render/detail/WindowInput.h"
@@ -20,11 +22,16 @@ struct Window::Impl {
     bool ownsVideo = false;
     InputState input;
     bool padsStarted = false;
+    Vec2 reported{};  ///< the drawable size last announced with a Resized event
+    bool coverDisplay = false;  ///< fullscreen by covering the display, for want of a window manager
+    int windowedX = SDL_WINDOWPOS_CENTERED, windowedY = SDL_WINDOWPOS_CENTERED;
 };
 
 namespace {
 
 void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool hasValue(const char* s) { return s && *s; }
 
 // The GL driver stays loaded until the process ends. Unloaded at window close, it takes the
 // symbols of its own start-up allocations with it, and leak checkers then report them as leaks of
@@ -47,8 +54,9 @@ void pinGlDriver() {
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* error) {
+    // A caller that takes the reason tells the player itself, in one line.
     auto fail = [&](std::string why) -> std::unique_ptr<Window> {
-        Log::line("render: " + why);
+        if (!error) Log::line("render: " + why);
         if (error) *error = std::move(why);
         return nullptr;
     };
@@ -62,12 +70,19 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // With no display SDL falls back to a driver that draws nowhere, and the game would run on
+    // unseen; those drivers are for tests and CI, which ask for them by name.
+    const bool driverChosen = hasValue(std::getenv("SDL_VIDEODRIVER")) || hasValue(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+    if (!driverChosen && !hasValue(std::getenv("DISPLAY")) && !hasValue(std::getenv("WAYLAND_DISPLAY")))
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(std::string("cannot start the video system: ") + SDL_GetError());
         im.ownsVideo = true;
     }
     if (const char* d = SDL_GetCurrentVideoDriver()) w->m_driver = d;
+    if (!driverChosen && (w->m_driver == "offscreen" || w->m_driver == "dummy"))
+        return fail("no display: the video system found only its " + w->m_driver + " driver");
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -84,7 +99,6 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int width = desc.width > 0 ? desc.width : 540, height = desc.height > 0 ? desc.height : 960;
     w->m_windowedW = width;
     w->m_windowedH = height;
@@ -98,7 +112,8 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     const char* missing = nullptr;
     if (!loadGl(getProc, &missing))
         return fail(std::string("the GL driver lacks ") + (missing ? missing : "an entry point"));
-    w->m_fullscreen = desc.fullscreen;
+    // Switched after creation, so a start in fullscreen takes the same way as F11.
+    if (desc.fullscreen) w->setFullscreen(true);
     w->m_maxFps = desc.maxFps;
 
     // A headless driver "succeeds" at vsync without a display to wait for; cap the rate there too.
@@ -111,6 +126,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     w->m_glDescription = str(GL_RENDERER) + " / " + str(GL_VERSION);
+    im.reported = w->drawableSize();
     w->m_lastSwapTicks = SDL_GetPerformanceCounter();
     return w;
 }
@@ -146,15 +162,33 @@ float Window::pixelScale() const {
 
 void Window::setFullscreen(bool on) {
     if (on == m_fullscreen) return;
+    SDL_Window* win = m_impl->window;
     if (on) {
-        SDL_GetWindowSize(m_impl->window, &m_windowedW, &m_windowedH);
-        if (SDL_SetWindowFullscreen(m_impl->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_GetWindowSize(win, &m_windowedW, &m_windowedH);
+        SDL_GetWindowPosition(win, &m_impl->windowedX, &m_impl->windowedY);
+        m_impl->coverDisplay = windowManagerMissing(win);
+        if (m_impl->coverDisplay) {
+            // Nobody to ask, so the window covers its display itself, and the X server obeys at once.
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &r) != 0) {
+                Log::line(std::string("render: fullscreen is not available: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowBordered(win, SDL_FALSE);
+            SDL_SetWindowPosition(win, r.x, r.y);
+            SDL_SetWindowSize(win, r.w, r.h);
+            SDL_RaiseWindow(win);
+        } else if (SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Log::line(std::string("render: fullscreen is not available: ") + SDL_GetError());
             return;
         }
+    } else if (m_impl->coverDisplay) {
+        SDL_SetWindowBordered(win, SDL_TRUE);
+        SDL_SetWindowSize(win, m_windowedW, m_windowedH);
+        SDL_SetWindowPosition(win, m_impl->windowedX, m_impl->windowedY);
     } else {
-        SDL_SetWindowFullscreen(m_impl->window, 0);
-        SDL_SetWindowSize(m_impl->window, m_windowedW, m_windowedH);
+        SDL_SetWindowFullscreen(win, 0);
+        SDL_SetWindowSize(win, m_windowedW, m_windowedH);
     }
     m_fullscreen = on;
 }
@@ -167,13 +201,21 @@ void Window::setSize(int width, int height) {
 }
 
 void Window::pollEvents(std::vector<WindowEvent>& out) {
+    const size_t first = out.size();
     float scale = pixelScale();
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
-        if (translateEvent(ev, m_impl->input, scale, drawableSize(), out) == InputAction::ToggleFullscreen) {
+        if (translateEvent(ev, m_impl->input, scale, drawableSize(), out) == InputAction::ToggleFullscreen)
             toggleFullscreen();
-            out.push_back(resizedEvent(drawableSize()));
-        }
+    // Without a window manager a fullscreen switch resizes the window later and quietly: no size
+    // event comes, so the drawable is asked every poll and a change is reported once.
+    for (size_t i = first; i < out.size(); ++i)
+        if (out[i].type == WindowEventType::Resized) m_impl->reported = {float(out[i].width), float(out[i].height)};
+    Vec2 d = drawableSize();
+    if (d.x != m_impl->reported.x || d.y != m_impl->reported.y) {
+        out.push_back(resizedEvent(d));
+        m_impl->reported = d;
+    }
 }
 
 void Window::swap() {

@@ -53,7 +53,8 @@ struct WindowEvent {
 class Window {
 public:
     /// Opens the window and its GL context and loads the GL entry points. Returns nullptr and fills
-    /// `error` (when given) when no window or no ES 3.0 context can be had.
+    /// `error` (when given) when no window or no ES 3.0 context can be had; without `error` the
+    /// reason goes to the log. With no display and no video driver asked for by name, it fails.
     static std::unique_ptr<Window> create(const WindowDesc& desc = {}, std::string* error = nullptr);
     ~Window();
     Window(const Window&) = delete;
