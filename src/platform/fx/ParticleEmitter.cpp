@@ -74,10 +74,15 @@ int ParticleEmitter::Burst() {
 
 void ParticleEmitter::onActivate() {
     m_owed = 0;
-    if (burstOnActivate) Burst();
+    // Waits for the frame: a spawned copy is shown before its spawner has put it in place.
+    m_burstDue = burstOnActivate;
 }
 
 void ParticleEmitter::onFrame(float dt) {
+    if (m_burstDue) {
+        m_burstDue = false;
+        Burst();
+    }
     if (rate <= 0 || Motion::reduced()) return;
     m_owed += rate * dt;
     int n = int(m_owed);

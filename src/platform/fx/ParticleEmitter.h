@@ -1,7 +1,8 @@
 #pragma once
-// Starts particles at its object's place: a burst each time the object is shown (a spawned effect
-// template bursts as it appears) and, with `rate` above 0, a steady stream while it stays shown.
-// With reduced motion a burst is one brief flash where it would have started, and no stream runs.
+// Starts particles at its object's place: a burst on the first frame after each time the object is
+// shown (a spawned effect template bursts where it was put) and, with `rate` above 0, a steady
+// stream while it stays shown. With reduced motion a burst is one brief flash where it would have
+// started, and no stream runs.
 
 #include <string>
 
@@ -39,6 +40,7 @@ private:
     BurstDesc desc(int n) const;
     ParticleSystem* system();
     float m_owed = 0;  // stream particles due but not yet started
+    bool m_burstDue = false;
 };
 
 /// The shape a name stands for; false for an unknown name.
