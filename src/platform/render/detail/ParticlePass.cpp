@@ -6,7 +6,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/detail/Shaders.h"
-#include "ShaderText.h"
 
 namespace render::detail {
 
@@ -43,7 +42,7 @@ bool ParticlePass::ensure(int quads) {
     if (failed) return false;
     if (!program) {
         std::string log;
-        program = buildProgram(shaders::kParticleVert, shaders::kParticleFrag, &log);
+        program = buildProgram(particleVertexSource(), particleFragmentSource(), &log);
         if (!program) {
             failed = true;
             Log::line("render: the particle shader does not build; particles are not drawn: " + log);
