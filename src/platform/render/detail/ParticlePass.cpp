@@ -83,8 +83,22 @@ bool ParticlePass::ensure(int quads) {
 void ParticlePass::markChanged(const FrameView& view, std::vector<PixelRect>& dirty, bool whole) {
     PixelRect now = particleArea(particles, view.viewProj, view.vw, view.vh);
     if (!whole) {
-        if (!now.empty()) dirty.push_back(now);
-        if (!lastRect.empty()) dirty.push_back(lastRect);
+        // Each rectangle is drawn on its own, so overlapping ones would draw the scene under the
+        // particles twice: this frame's area, last frame's and whatever they touch become one.
+        PixelRect area = now.empty() ? lastRect : lastRect.empty() ? now : unite(now, lastRect);
+        if (!area.empty()) {
+            for (size_t i = 0; i < dirty.size();) {
+                if (touch(dirty[i], area)) {
+                    area = unite(area, dirty[i]);
+                    dirty[i] = dirty.back();
+                    dirty.pop_back();
+                    i = 0;
+                } else {
+                    ++i;
+                }
+            }
+            dirty.push_back(area);
+        }
     }
     lastRect = now;
 }
