@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "platform/content/Registry.h"
-#include "platform/core/Log.h"
-#include "platform/core/Object.h"
 #include "platform/store/ProgressStore.h"
+#include "progress/LockOverlay.h"
 
 Instance<FrontPouchCheckLock> FrontPouchCheckLock::instance;
 
@@ -19,19 +18,8 @@ void FrontPouchCheckLock::onFirstFrame() {
     normalScore = Store::read("normalHighScore");
     hardScore = Store::read("hardHighScore");
     funScore = Store::read("bucketHighScore");
-    if (std::max({easyScore, normalScore, hardScore, funScore}) < thisShots) return;
-    Object* overlay = locked.get();
-    if (!overlay) {
-        Log::line("FrontPouchCheckLock on " + object().path() + ": field locked names no object; the item is not unlocked");
-        return;
-    }
-    // Only ever unlocks: an overlay the screen already hides is left alone, and so is `unlocked`.
-    if (!overlay->activeInHierarchy()) return;
-    overlay->setActive(false);
-    if (Object* open = unlocked.get())
-        open->setActive(true);
-    else
-        Log::line("FrontPouchCheckLock on " + object().path() + ": field unlocked names no object; only the overlay is hidden");
+    if (std::max({easyScore, normalScore, hardScore, funScore}) >= thisShots)
+        openLockOverlay(*this, "FrontPouchCheckLock", locked, unlocked);
 }
 
 REGISTER_COMPONENT(FrontPouchCheckLock, field("locked", &FrontPouchCheckLock::locked),
