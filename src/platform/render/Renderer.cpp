@@ -144,7 +144,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
 
     bool whole = im.changes.plan(items, cam, light, view, shadow, im.shadow.lightT, im.shadow.margin, m_options,
                                  im.gpu, m_stats);
-    im.particles.markChanged(view, im.changes.dirty, whole);
+    im.particles.markChanged(view, im.changes.dirty, whole, m_stats);
     ScenePass::setViewUniforms(cam, light, view.viewProj, fu);
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
     im.particles.draw(view, cam, m_stats);

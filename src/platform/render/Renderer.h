@@ -99,7 +99,8 @@ public:
     void drawFrame(const std::vector<RenderItem>& items, const CameraParams& camera, const LightParams& light,
                    const std::function<void(GlPainter&)>& ui);
 
-    /// The particles the next drawFrame() draws over the 3D view; they must stay valid until then.
+    /// The particles the next drawFrame() (only that one) draws over the 3D view; they must stay
+    /// valid until it returns.
     void setParticles(std::span<const Particle> particles);
 
     /// Waits until the GPU (or Mesa's rasteriser threads) has finished every command; benchmarks.

@@ -80,7 +80,7 @@ bool ParticlePass::ensure(int quads) {
     return true;
 }
 
-void ParticlePass::markChanged(const FrameView& view, std::vector<PixelRect>& dirty, bool whole) {
+void ParticlePass::markChanged(const FrameView& view, std::vector<PixelRect>& dirty, bool whole, RenderStats& stats) {
     PixelRect now = particleArea(particles, view.viewProj, view.vw, view.vh);
     if (!whole) {
         // Each rectangle is drawn on its own, so overlapping ones would draw the scene under the
@@ -98,19 +98,24 @@ void ParticlePass::markChanged(const FrameView& view, std::vector<PixelRect>& di
                 }
             }
             dirty.push_back(area);
+            stats.redrawnPixels = 0;
+            for (const PixelRect& r : dirty) stats.redrawnPixels += int(r.area());
         }
     }
     lastRect = now;
 }
 
 void ParticlePass::draw(const FrameView& view, const CameraParams& cam, RenderStats& stats) {
-    if (particles.empty()) return;
-    int n = std::min(int(particles.size()), 16384);
+    // The span points into the caller's pool, which need not outlive this frame.
+    std::span<const Particle> now = particles;
+    particles = {};
+    if (now.empty()) return;
+    int n = std::min(int(now.size()), 16384);
     if (!ensure(n)) return;
     float* v = vertices.data();
     static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < n; ++i) {
-        const Particle& p = particles[size_t(i)];
+        const Particle& p = now[size_t(i)];
         float half = p.size() * 0.5f;
         float a = p.angle * 0.01745329f, c = std::cos(a) * half, s = std::sin(a) * half;
         Color col = p.color();

@@ -28,9 +28,11 @@ struct ParticlePass {
     ParticlePass& operator=(const ParticlePass&) = delete;
     ~ParticlePass();
 
-    /// Adds this frame's and last frame's particle area to `dirty` (unless the whole view is drawn anyway).
-    void markChanged(const FrameView& view, std::vector<PixelRect>& dirty, bool whole);
+    /// Adds this frame's and last frame's particle area to `dirty` (unless the whole view is drawn
+    /// anyway), and counts it in the stats' redrawn pixels.
+    void markChanged(const FrameView& view, std::vector<PixelRect>& dirty, bool whole, RenderStats& stats);
     /// Draws the particles into the bound view target, tested against its depth; one draw call.
+    /// Forgets them afterwards: each frame's are set anew.
     void draw(const FrameView& view, const CameraParams& cam, RenderStats& stats);
 
 private:
