@@ -4,7 +4,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 
-std::function<bool*()> HeartParticle::heartFlag;
+bool* (*HeartParticle::heartFlag)() = nullptr;
 
 void HeartParticle::onFrame(float) {
     bool* flag = heartFlag ? heartFlag() : nullptr;

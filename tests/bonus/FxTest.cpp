@@ -18,13 +18,19 @@
 
 namespace {
 
+// The bonus platform's side of the heart link, as the test drives it.
+bool g_platformRegistered = true;
+bool g_playHeart = false;
+
 class Effects : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
         Motion::resetOverride();
         particles = world->ownSystem(std::make_unique<ParticleSystem>());
-        HeartParticle::heartFlag = [this] { return platformRegistered ? &playHeart : nullptr; };
+        g_platformRegistered = true;
+        g_playHeart = false;
+        HeartParticle::heartFlag = [] { return g_platformRegistered ? &g_playHeart : nullptr; };
         loadText(readFixture("fixtures/bonus/effects.json"), "effects.json");
     }
     void TearDown() override {
@@ -53,8 +59,8 @@ protected:
     int& flag() { return PlayParticles::instance.get()->countPlyParticle; }
 
     ParticleSystem* particles = nullptr;
-    bool platformRegistered = true;
-    bool playHeart = false;  // the bonus platform's flag, as the stub link hands it out
+    bool& platformRegistered = g_platformRegistered;
+    bool& playHeart = g_playHeart;
 };
 
 float turnedAbout(Quat q, Vec3 axis) {
