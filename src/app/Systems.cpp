@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
+#include "platform/fx/Particles.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/RenderSystem.h"
@@ -20,6 +21,7 @@ void installSystems(App& app) {
     world.ownSystem(std::make_unique<UiSystem>());
     world.ownSystem(std::make_unique<PhysicsSystem>());
     world.ownSystem(std::make_unique<AnimationSystem>());
+    world.ownSystem(std::make_unique<ParticleSystem>());
     AudioDeviceDesc audio;
     // Headless runs keep time by the frame clock, so their sounds end with it rather than the sound card's.
     audio.silent = app.options().headless;

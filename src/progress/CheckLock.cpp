@@ -1,9 +1,8 @@
 #include "progress/CheckLock.h"
 
 #include "platform/content/Registry.h"
-#include "platform/core/Log.h"
-#include "platform/core/Object.h"
 #include "platform/store/ProgressStore.h"
+#include "progress/LockOverlay.h"
 
 Instance<CheckLock> CheckLock::instance;
 
@@ -13,19 +12,7 @@ void CheckLock::onCreate() {
 }
 
 void CheckLock::onFirstFrame() {
-    // Only ever unlocks: an overlay the screen already hides is left alone, and so is `unlocked`.
-    if (loadshotsCount < thisShots) return;
-    Object* overlay = locked.get();
-    if (!overlay) {
-        Log::line("CheckLock on " + object().path() + ": field locked names no object; the item is not unlocked");
-        return;
-    }
-    if (!overlay->activeInHierarchy()) return;
-    overlay->setActive(false);
-    if (Object* open = unlocked.get())
-        open->setActive(true);
-    else
-        Log::line("CheckLock on " + object().path() + ": field unlocked names no object; only the overlay is hidden");
+    if (loadshotsCount >= thisShots) openLockOverlay(*this, "CheckLock", locked, unlocked);
 }
 
 REGISTER_COMPONENT(CheckLock, field("locked", &CheckLock::locked), field("unlocked", &CheckLock::unlocked),

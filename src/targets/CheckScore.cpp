@@ -1,6 +1,7 @@
 #include "targets/CheckScore.h"
 
 #include "audio/GoodSoundEffect.h"
+#include "bonus/PlayParticles.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Object.h"
 #include "targets/CheckScoreEntry.h"
@@ -15,6 +16,7 @@ void CheckScore::onTriggerEnter(const Contact& c) {
     if (!c.other || c.other->tag != "RingEnter") return;
     CountShotADs::instance.use("CheckScore", [](CountShotADs& ads) { ++ads.shotForAds; });
     GoodSoundEffect::instance.use("CheckScore", [](GoodSoundEffect& g) { g.Applause(); });
+    PlayParticles::instance.use("CheckScore", [](PlayParticles& p) { p.countPlyParticle = 1; });
     ++ScoreManager::myscore;
     CheckScoreEntry::instance.use("CheckScore", [](CheckScoreEntry& e) { e.scoredCheck = true; });
     ScoreManager::instance.use("CheckScore", [](ScoreManager& m) { m.successfulLanding = true; });

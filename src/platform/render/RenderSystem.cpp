@@ -3,6 +3,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/fx/Particles.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -75,6 +76,8 @@ void RenderSystem::collect(World& world) {
 void RenderSystem::draw(World& world) {
     if (!m_renderer) return;
     collect(world);
+    ParticleSystem* fx = world.system<ParticleSystem>();
+    m_renderer->setParticles(fx ? fx->particles() : std::span<const Particle>{});
     UiSystem* ui = world.system<UiSystem>();
     m_renderer->drawFrame(m_items, m_camera, m_light, [&](GlPainter& p) {
         if (ui) ui->paint(world, p);

@@ -144,8 +144,10 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
 
     bool whole = im.changes.plan(items, cam, light, view, shadow, im.shadow.lightT, im.shadow.margin, m_options,
                                  im.gpu, m_stats);
+    im.particles.markChanged(view, im.changes.dirty, whole, m_stats);
     ScenePass::setViewUniforms(cam, light, view.viewProj, fu);
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
+    im.particles.draw(view, cam, m_stats);
 
     im.present.toWindow(view, im.scene.fbo, im.scene.color, im.changes.dirty, m_options, im.gpu, m_stats);
     clock.mark(RenderStage::Upscale);
@@ -161,6 +163,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
 }
 
 bool Renderer::screenshot(const std::string& path) { return m_window->saveImage(path); }
+
+void Renderer::setParticles(std::span<const Particle> particles) { m_impl->particles.particles = particles; }
 
 void Renderer::finish() { gl.Finish(); }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 
 class Window;
 class GlPainter;
+struct Particle;
 
 /// One mesh to draw this frame.
 struct RenderItem {
@@ -96,6 +98,10 @@ public:
     /// at full resolution. Does not swap.
     void drawFrame(const std::vector<RenderItem>& items, const CameraParams& camera, const LightParams& light,
                    const std::function<void(GlPainter&)>& ui);
+
+    /// The particles the next drawFrame() (only that one) draws over the 3D view; they must stay
+    /// valid until it returns.
+    void setParticles(std::span<const Particle> particles);
 
     /// Waits until the GPU (or Mesa's rasteriser threads) has finished every command; benchmarks.
     void finish();

@@ -74,6 +74,8 @@ std::string meshFragmentSource(MaterialKind kind, bool shadowed) {
 
 const char* shadowVertexSource() { return kShadowVert; }
 const char* shadowFragmentSource() { return kShadowFrag; }
+const char* particleVertexSource() { return kParticleVert; }
+const char* particleFragmentSource() { return kParticleFrag; }
 const char* skyVertexSource() { return kSkyVert; }
 const char* upscaleVertexSource() { return kUpscaleVert; }
 const char* upscaleFragmentSource() { return kUpscaleFrag; }

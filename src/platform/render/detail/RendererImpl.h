@@ -7,6 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/detail/ChangeTracking.h"
 #include "platform/render/detail/GpuResources.h"
+#include "platform/render/detail/ParticlePass.h"
 #include "platform/render/detail/Present.h"
 #include "platform/render/detail/ScenePass.h"
 #include "platform/render/detail/ShadowPass.h"
@@ -17,6 +18,7 @@ struct Renderer::Impl {
     render::detail::ScenePass scene;
     render::detail::ViewChanges changes;
     render::detail::Present present;
+    render::detail::ParticlePass particles;
     std::unique_ptr<GlPainter> painter;
     Vec2 screen{};
     bool profiling = false;

@@ -23,6 +23,8 @@ const char* skyVertexSource();
 const char* skyFragmentSource();
 const char* upscaleVertexSource();
 const char* upscaleFragmentSource();
+const char* particleVertexSource();
+const char* particleFragmentSource();
 
 // UI: rounded shapes, distance-field glyphs and icons, images.
 enum : GLuint { kUiPos = 0, kUiA = 1, kUiB = 2, kUiC = 3, kUiD = 4, kUiE = 5 };

@@ -1,0 +1,5 @@
+#include "progress/PinsCheckLock.h"
+
+#include "platform/content/Registry.h"
+
+REGISTER_COMPONENT(PinsCheckLock);
