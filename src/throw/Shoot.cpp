@@ -6,6 +6,8 @@
 
 #include "audio/AmbientSound.h"
 #include "audio/GamePlaySound.h"
+#include "bonus/CheckToyEnter.h"
+#include "bonus/ToyTable.h"
 #include "menus/LevelSelection.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
@@ -34,6 +36,7 @@ RigidBody* Shoot::body() const {
 void Shoot::onFirstFrame() {
     ready = true;
     if (RigidBody* b = body()) b->setKinematic(true);
+    CheckToyEnter::instance.use("Shoot", [](CheckToyEnter& toys) { toys.loadCounters(); });
 }
 
 float Shoot::clampForce(float f) {
@@ -230,7 +233,9 @@ void Shoot::onContactEnd(const Contact&) {
 }
 
 void Shoot::onTriggerEnter(const Contact& c) {
-    if (c.other && c.other->tag == "Wind") windOn = true;
+    if (!c.other) return;
+    if (c.other->tag == "Wind") windOn = true;
+    if (int toy = Toys::indexOfTag(c.other->tag); toy >= 0) CheckToyEnter::catchToy(toy, *c.other);
 }
 
 void Shoot::onTriggerStay(const Contact& c) {

@@ -30,14 +30,16 @@ protected:
         particles = world->ownSystem(std::make_unique<ParticleSystem>());
         g_platformRegistered = true;
         g_playHeart = false;
+        m_savedHeartFlag = HeartParticle::heartFlag;
         HeartParticle::heartFlag = [] { return g_platformRegistered ? &g_playHeart : nullptr; };
         loadText(readFixture("fixtures/bonus/effects.json"), "effects.json");
     }
     void TearDown() override {
-        HeartParticle::heartFlag = nullptr;
+        HeartParticle::heartFlag = m_savedHeartFlag;  // the bonus platform's own link, for later tests
         Motion::resetOverride();
         WorldTest::TearDown();
     }
+    bool* (*m_savedHeartFlag)() = nullptr;
     /// The root objects named `name`: spawned copies have no parent.
     std::vector<Object*> roots(const std::string& name) {
         std::vector<Object*> out;

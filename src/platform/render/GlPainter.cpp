@@ -362,6 +362,12 @@ void GlPainter::drawText(const UiRect& r, std::string_view text, const TextStyle
 float GlPainter::measureText(std::string_view text, float size, bool bold) { return m_impl->fonts->measure(text, size, bold); }
 
 void GlPainter::drawIcon(std::string_view name, const UiRect& r, Color color, bool flipX, bool flipY) {
+    if (name.starts_with("thumb:")) {
+        // A mesh's picture: drawn once the renderer has made it, a frame after it is first wanted.
+        if (const Impl::Image* img = m_impl->image(name)) m_impl->imageQuad(*img, img->texture, r, color);
+        else if (m_impl->askedThumbnails.insert(std::string(name)).second) m_impl->wantedThumbnails.emplace_back(name);
+        return;
+    }
     PlacedGlyph g;
     if (!m_impl->fonts->placeIcon(name, r, g)) {
         // The toolkit's contract: a picture that is not known still shows as a dot.

@@ -125,6 +125,10 @@ FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, Scen
 void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParams& cam, const LightParams& light,
                          const std::function<void(GlPainter&)>& ui) {
     Impl& im = *m_impl;
+    std::vector<std::string> thumbnails = std::move(im.painter->impl().wantedThumbnails);
+    im.painter->impl().wantedThumbnails.clear();
+    for (const std::string& t : thumbnails)
+        makeThumbnail(t, Meshes::build(std::string_view(t).substr(6)), Materials::find("plastic"), {1, 1, 1, 1}, 160);
     ++im.gpu.frame;
     im.gpu.compiledThisFrame = 0;
     m_stats = {};

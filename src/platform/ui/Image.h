@@ -3,7 +3,8 @@
 //
 // Sprites: ""/"square" plain, "rounded" (cornerRadius, or a fifth of the shorter side), "pill"
 // (fully rounded ends), "circle", "panel" (rounded with a drop shadow), "icon:NAME" (a named picture,
-// see UiPainter::drawIcon). Procedural sprites keep their corners at any size, so "sliced" draws as
+// see UiPainter::drawIcon; "icon:thumb:MESH" is a built-in mesh's rendered picture, shown from the
+// frame after it is first drawn). Procedural sprites keep their corners at any size, so "sliced" draws as
 // "simple"; "filled" shows `fillAmount` of the picture.
 
 #include <string>

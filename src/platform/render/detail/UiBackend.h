@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/GlPainter.h"
@@ -79,6 +80,10 @@ struct GlPainter::Impl {
     int atlasHeight = 0;
 
     std::unordered_map<std::string, Image> images;
+    /// "thumb:MESH" icons asked for before their picture exists; the renderer makes them before its
+    /// next frame, outside the UI batch. Each name is asked for once.
+    std::vector<std::string> wantedThumbnails;
+    std::unordered_set<std::string> askedThumbnails;
     std::vector<ShapeVertex> shapes;
     std::vector<SdfVertex> sdfs;
     std::vector<ImageVertex> imageVerts;

@@ -1,0 +1,5 @@
+#include "bonus/BonusToys.h"
+
+#include "platform/content/Registry.h"
+
+REGISTER_COMPONENT(BonusToys);
