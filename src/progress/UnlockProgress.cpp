@@ -6,7 +6,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/store/ProgressStore.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 std::string UnlockProgress::progressText(bool bestScore, int have, int needed) {
@@ -28,10 +28,10 @@ void UnlockProgress::onFirstFrame() {
         t->setText(progressText(bestScore, have, needed));
     else
         Log::line("UnlockProgress on " + object().path() + ": field label names no text; the way to the unlock is not shown");
-    if (Image* b = bar.get()) {
+    if (RectTransform* b = bar.get()) {
         // A threshold of 0 or less is met from the start.
         const float share = needed > 0 ? static_cast<float>(have) / static_cast<float>(needed) : 1.0f;
-        b->fillAmount = std::clamp(share, 0.0f, 1.0f);
+        b->setAnchorMax({std::clamp(share, 0.0f, 1.0f), b->anchorMax().y});
     }
 }
 

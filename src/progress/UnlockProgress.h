@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 
 class Text;
-class Image;
+class RectTransform;
 
 /// The way to an item's unlock, on its lock overlay: "312 / 500 throws" for an item earned by total
 /// throws, "best 7 / 10" for one earned by the best score of any mode, and a bar filled as far.
@@ -13,7 +13,7 @@ class UnlockProgress : public Component {
 public:
     // Designer values, in declaration order.
     Ref<Text> label;
-    Ref<Image> bar;           ///< optional: filled to the share reached
+    Ref<RectTransform> bar;   ///< optional: stretched from the left edge to the share reached
     bool bestScore = false;   ///< counts the best of the four modes instead of the total throws
     int needed = 0;           ///< the threshold of the overlay this explains
 
