@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
 #include "progress/CheckLock.h"
 #include "progress/UnlockProgress.h"
 #include "throw/FollowRing.h"
@@ -169,4 +172,56 @@ TEST_F(LoadoutScreen, ThePicksMadeOnTheScreenAreTheFloorRingAndModeOfThePlayScen
         EXPECT_EQ(Shoot::instance->object().name, c.ringObject) << "the thrown ring is the chosen one";
         EXPECT_EQ(FollowRing::instance->target.get(), at(c.ringObject)) << "and the camera follows it";
     }
+}
+
+TEST_F(LoadoutScreen, TheKeyboardReachesEveryOpenItemAndNoLockedOne) {
+    start("Loadout");
+    Store::write("shotsSave", 250);  // the play hall open, the court still locked
+    open("Loadout");
+    UiSystem* ui = world().system<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    std::set<std::string> reached;
+    for (int i = 0; i < 20; ++i) {
+        world().input().focusNext = true;
+        frames(1);
+        if (ui->focused()) reached.insert(ui->focused()->object().path());
+    }
+    const std::set<std::string> expected = {
+        "Canvas/Back", "Canvas/Play", kFloors + "1/Toggle", kFloors + "3/Toggle", kRings + "1/Toggle",
+        "Canvas/Panel/Modes/Mode1/Toggle", "Canvas/Panel/Modes/Mode2/Toggle", "Canvas/Panel/Modes/Mode3/Toggle",
+        "Canvas/Panel/Modes/Mode4/Toggle"};
+    EXPECT_EQ(reached, expected);
+
+    // Enter on a focused item picks it.
+    ui->setFocus(at(kFloors + "3/Toggle")->get<Toggle>());
+    world().input().activate = true;
+    frames(2);
+    EXPECT_EQ(ItemsSelections::instance->primaryPouch, 3);
+}
+
+TEST_F(LoadoutScreen, TheShopWorksFromTheKeyboard) {
+    start("Shop");
+    frames(2);
+    UiSystem* ui = world().system<UiSystem>();
+    auto reach = [&] {
+        std::set<std::string> reached;
+        for (int i = 0; i < 8; ++i) {
+            world().input().focusNext = true;
+            frames(1);
+            if (ui->focused()) reached.insert(ui->focused()->object().path());
+        }
+        return reached;
+    };
+    EXPECT_EQ(reach(), (std::set<std::string>{"Canvas/Menu", "Canvas/Categories/Rings", "Canvas/Categories/Floors",
+                                              "Canvas/Categories/Bottles"}));
+    ui->setFocus(at("Canvas/Categories/Floors")->get<Selectable>());
+    world().input().activate = true;
+    frames(2);
+    EXPECT_TRUE(at("Canvas/ItemPanel/BackgroundsPanel")->activeInHierarchy());
+    EXPECT_EQ(reach(), (std::set<std::string>{"Canvas/Menu", "Canvas/ItemHeader"}));
+    ui->setFocus(at("Canvas/ItemHeader")->get<Selectable>());
+    world().input().activate = true;
+    frames(2);
+    EXPECT_TRUE(at("Canvas/Categories")->activeInHierarchy());
+    EXPECT_FALSE(at("Canvas/ItemPanel")->activeInHierarchy());
 }
