@@ -21,7 +21,11 @@ protected:
     /// Which toggles of a group are on, e.g. "F" over 3 gives "001" when only F3 is on.
     std::string onPattern(const char* prefix, int count) {
         std::string s;
-        for (int i = 1; i <= count; ++i) s += toggle(prefix + std::to_string(i))->isOn() ? '1' : '0';
+        for (int i = 1; i <= count; ++i) {
+            std::string name = prefix;
+            name += std::to_string(i);
+            s += toggle(name)->isOn() ? '1' : '0';
+        }
         return s;
     }
     BagManager& bag() { return *BagManager::instance.get(); }
