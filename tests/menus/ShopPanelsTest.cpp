@@ -123,7 +123,8 @@ TEST_F(ShopWorld, ScrollLimitersHoldAListThatWasDraggedPast) {
       "children": [
         {"name": "Row", "components": [{"type": "RectTransform", "anchorMin": [0, 0.5, 0], "anchorMax": [0, 0.5, 0], "pivot": [0, 0.5, 0]},
                                        {"type": "ContentScrollLimit", "contentUi": "Canvas/Row", "maxPosX": -600, "minPosX": 36}]},
-        {"name": "Column", "components": [{"type": "RectTransform"}, {"type": "ScrollVerticle", "contentUi": "Canvas/Column", "maxPosY": 280, "minPosY": 596}]}
+        {"name": "Column", "components": [{"type": "RectTransform"},
+                                          {"type": "ScrollVerticle", "contentUi": "Canvas/Column", "maxPosY": 280, "minPosY": 596}]}
       ]}]})");
     RectTransform* row = world->find("Canvas/Row")->get<RectTransform>();
     RectTransform* column = world->find("Canvas/Column")->get<RectTransform>();
