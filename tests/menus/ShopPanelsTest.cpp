@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "menus/CheckButtonsClicked.h"
 #include "menus/ContentScrollLimit.h"
@@ -210,4 +211,24 @@ TEST_F(ShopWorld, PinInventoryTakesItsSlotsInAsItsFlagsAskAndLaysThemOut) {
     EXPECT_TRUE(inv->occupied2);
     EXPECT_EQ(inv->pins.size(), 3u);
     EXPECT_EQ(world->find("Pin")->localPosition().y, -140) << "the display object ends on the second slot";
+}
+
+TEST(ShopFields, EveryDesignerFieldIsRegisteredInOrderUnderItsGameName) {
+    struct Case { const char* type; std::vector<std::string> fields; };
+    const Case cases[] = {
+        {"BagManager", {"toogles", "toggle", "frontPouch", "toggleFrontPouch", "SecPouch", "toggleSecPouch"}},
+        {"ItemsSelections", {"primaryPouch", "frontPouch", "secondaryPouch"}},
+        {"LevelSelection", {"levels"}},
+        {"ShopController", {"menuItems", "rings", "backgrounds", "bottles"}},
+        {"CheckButtonsClicked", {"contents", "scrollRect"}},
+        {"ContentScrollLimit", {"contentUi", "maxPosX", "minPosX"}},
+        {"ScrollVerticle", {"contentUi", "maxPosY", "minPosY"}},
+        {"SelectionManager", {"woodFloor", "basketballFloor", "playhallFloor", "whiteRing", "blueRing", "lifeRing", "nepalRing", "donutRing"}},
+        {"PinsInventory", {"pins", "testitems", "testitems1", "pinsObj", "occupied", "occupied1", "occupied2"}},
+        {"MainPouchInventory", {"mainPouch", "spaceObj", "pin1", "pin2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(registeredFieldNames(c.type), c.fields);
+    }
 }
