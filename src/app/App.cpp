@@ -62,8 +62,7 @@ bool App::start() {
     for (auto& hook : setupHooks()) hook(*this);
 
     std::string scene = m_options.scene.empty() ? GameInfo::firstScene() : m_options.scene;
-    if (m_options.mode > 0 || scene == GameInfo::playScene())
-        GameInfo::prepareLoadout(*m_world, m_options.mode > 0 ? m_options.mode : 1);
+    if (m_options.mode > 0) GameInfo::prepareLoadout(*m_world, m_options.mode);
     if (!SceneLoader::validName(scene)) {
         Log::line("movira-ring-toss: \"" + scene + "\" is not a scene name");
         return false;

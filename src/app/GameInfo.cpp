@@ -14,9 +14,7 @@ void prepareLoadout(World& world, int mode) {
     auto level = std::make_unique<LevelSelection>();
     level->levels = mode;
     auto items = std::make_unique<ItemsSelections>();
-    items->primaryPouch = 1;
-    items->frontPouch = 1;
-    items->secondaryPouch = mode;
+    items->secondaryPouch = mode;  // floor and ring stay 0: the play scene keeps its own
     holders->addComponent(std::move(level));
     holders->addComponent(std::move(items));
 }

@@ -12,4 +12,6 @@ public:
     int secondaryPouch = 0;  ///< mode: 1 bottles, 2 beer bottles, 3 bowling pins, 4 bucket
 
     void onCreate() override;  // keeps the first holder of the run, a later copy removes itself
+    void onFirstFrame() override;
+    void onFrame(float dt) override;  // copies the loadout screen's picks while it is there
 };

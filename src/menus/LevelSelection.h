@@ -10,4 +10,5 @@ public:
     int levels = 0;  ///< mode number: 1 bottles, 2 beer bottles, 3 bowling pins, 4 bucket
 
     void onCreate() override;  // keeps the first holder of the run, a later copy removes itself
+    void onFrame(float dt) override;  // copies the loadout screen's mode while it is there
 };
