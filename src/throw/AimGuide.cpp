@@ -59,8 +59,9 @@ void AimGuide::onFrame(float) {
     Shoot* ring = Shoot::instance.get();
     RigidBody* body = ring ? ring->rb.get() : nullptr;
     Object* marker = ring ? ring->target.get() : nullptr;
-    // Only a ring waiting to be thrown has a flight to show.
-    if (!lock || !lock->shoot || !body || !marker || !body->isKinematic()) {
+    // Only a ring that can be thrown has a flight to show: on its pad, or lying still on start ground.
+    bool ready = ring && ring->grounded && body && (body->isKinematic() || body->isSleeping() || body->velocity().isZero());
+    if (!lock || !lock->shoot || !ready || !marker) {
         show(false);
         return;
     }
