@@ -2,10 +2,12 @@
 // over the screen above the pad and throws once from each the way a person does: press on the aim
 // marker, move to the end point, hold there about a third of a second, release. Per mode it prints
 // the share of end points that score, how often neighbouring end points agree (a region, not a
-// checkerboard), how far the aim marker is from the pointer at release (whether it shows where the
-// throw goes), how far the landing guide's mark was from the first contact, and the share of throws that come to rest within 2 s of landing. The heat map (green
-// scored, amber touched a target, clear missed, red never came back) is drawn over a screenshot of
-// the scene when a window can be opened, else on a plain background.
+// checkerboard), how far the aim marker is from the pointer at release, how far the landing guide's
+// mark at release is from where the ring first touches something (whether the guide shows where the
+// throw goes; the wind of the bucket mode is not in it), and the share of throws that come to rest
+// within 2 s of landing. The heat map (green scored, amber touched a target, clear missed, red never
+// came back) is drawn over a screenshot of the scene when a window can be opened, else on a plain
+// background.
 //
 // --csv adds one line per end point: mode, screen x, y, result (0 missed, 1 touched, 2 scored,
 // 3 never back), marker gap (px), seconds to rest, aim x, z, landing x, z, landing guide miss (units).
@@ -80,7 +82,7 @@ struct Sample {
     Vec3 landing{};          ///< the ring at its first contact
     float guideMiss = -1;    ///< ground distance from the landing guide's mark at release to the landing
     bool guided = false;     ///< the guide showed a landing at release
-    Vec3 guide{};
+    Vec3 guide{};            ///< the guide's mark at release
 };
 
 struct Thrower {

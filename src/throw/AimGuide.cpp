@@ -37,7 +37,6 @@ AimGuide::Flight AimGuide::predict(const Throw& t, std::vector<Vec3>* path) {
         if (v.y < 0 && next.y <= t.landingHeight) {
             float k = (p.y - t.landingHeight) / (p.y - next.y);
             out.landing = p + (next - p) * k;
-            out.seconds = time - h + h * k;
             out.lands = true;
             if (path) path->push_back(out.landing);
             return out;

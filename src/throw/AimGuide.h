@@ -24,7 +24,6 @@ public:
     };
     struct Flight {
         Vec3 landing{};
-        float seconds = 0;  ///< from the throw to the landing
         bool lands = false; ///< false when the path never falls to the landing height in 10 s
     };
     /// The free flight of a throw, stepped as the physics steps it (gravity and damping per substep).
