@@ -137,7 +137,7 @@ void playInput(World& world, long frame) {
     if (!cam || !marker) return;
     Input& in = world.input();
     Vec2 screen = world.screenSize();
-    Vec2 aim = cam->worldToScreen({0, -1, 10}, screen);
+    Vec2 aim = cam->worldToScreen({0, 0.06f, 8.3f}, screen);
     if (f == 0) in.press(cam->worldToScreen(marker->position(), screen));
     else if (f < 13) in.move(aim);
     else if (in.pointerHeld) in.release(aim);
@@ -408,8 +408,8 @@ void BM_GameBinaryFrames(benchmark::State& state) {
         std::vector<Pipe> pipes;
         pipes.reserve(2);
         ChildRun r = runGame(
-            "load SwipeTest\nstep 60\nscreenshot PIPE.bmp\npress @AimMarker\ndrag world 0 -1 10\nstep 11\n"
-            "release world 0 -1 10\nstep 400\nscreenshot PIPE.bmp\n",
+            "load SwipeTest\nstep 60\nscreenshot PIPE.bmp\npress @AimMarker\ndrag world 0 0.06 8.3\nstep 11\n"
+            "release world 0 0.06 8.3\nstep 400\nscreenshot PIPE.bmp\n",
             pipes, dir);
         if (!r.ok || r.cpuTicksAtPipe.size() != 2 || r.cpuTicksAtPipe[0] < 0) {
             state.SkipWithError(r.ok ? "could not read the child's CPU time" : r.why.c_str());

@@ -2,13 +2,15 @@
 // over the screen above the pad and throws once from each the way a person does: press on the aim
 // marker, move to the end point, hold there about a third of a second, release. Per mode it prints
 // the share of end points that score, how often neighbouring end points agree (a region, not a
-// checkerboard), how far the aim marker is from the pointer at release (whether it shows where the
-// throw goes) and the share of throws that come to rest within 2 s of landing. The heat map (green
-// scored, amber touched a target, clear missed, red never came back) is drawn over a screenshot of
-// the scene when a window can be opened, else on a plain background.
+// checkerboard), how far the aim marker is from the pointer at release, how far the landing guide's
+// mark at release is from where the ring first touches something (whether the guide shows where the
+// throw goes; the wind of the bucket mode is not in it), and the share of throws that come to rest
+// within 2 s of landing. The heat map (green scored, amber touched a target, clear missed, red never
+// came back) is drawn over a screenshot of the scene when a window can be opened, else on a plain
+// background.
 //
 // --csv adds one line per end point: mode, screen x, y, result (0 missed, 1 touched, 2 scored,
-// 3 never back), marker gap (px), seconds to rest, aim x, z, landing x, z.
+// 3 never back), marker gap (px), seconds to rest, aim x, z, landing x, z, landing guide miss (units).
 //
 //   aim-map [--modes 1234] [--nx 18] [--ny 24] [--window 540x960] [--hold 20] [--seed 1] [--out DIR]
 //           [--tag NAME] [--csv] [--trace]
@@ -40,6 +42,7 @@
 #include "platform/physics/RigidBody.h"
 #include "targets/ScoreManager.h"
 #include "targets/SpawnManager.h"
+#include "throw/AimGuide.h"
 #include "throw/Lock.h"
 #include "throw/Shoot.h"
 
@@ -77,6 +80,9 @@ struct Sample {
     bool landed = false;
     Vec3 aim{};              ///< the marker's target at release
     Vec3 landing{};          ///< the ring at its first contact
+    float guideMiss = -1;    ///< ground distance from the landing guide's mark at release to the landing
+    bool guided = false;     ///< the guide showed a landing at release
+    Vec3 guide{};            ///< the guide's mark at release
 };
 
 struct Thrower {
@@ -163,6 +169,11 @@ struct Thrower {
         Vec2 markerAt = screenOf(marker->position());
         out.markerGap = (markerAt - end).length();
         out.aim = Lock::instance->target;
+        if (AimGuide* g = world.findComponent<AimGuide>())
+            if (Object* m = g->landingMark.get(); m && m->activeInHierarchy()) {
+                out.guided = true;
+                out.guide = m->position();
+            }
         in.release(end);
         frame();
 
@@ -189,6 +200,8 @@ struct Thrower {
         }
         out.landed = probe.firstContact >= 0;
         out.landing = probe.landing;
+        if (out.landed && out.guided)
+            out.guideMiss = Vec2{out.guide.x - out.landing.x, out.guide.z - out.landing.z}.length();
         if (out.landed && rested >= 0) out.settle = float(rested - probe.firstContact);
         out.result = scored ? kScored : probe.touched ? kTouched : kMissed;
         return out;
@@ -356,7 +369,7 @@ int main(int argc, char** argv) {
                     if (csv)
                         std::cout << "csv," << mode << "," << grid.point(i, j).x << "," << grid.point(i, j).y << ","
                                   << int(s.result) << "," << s.markerGap << "," << s.settle << "," << s.aim.x << ","
-                                  << s.aim.z << "," << s.landing.x << "," << s.landing.z << "\n";
+                                  << s.aim.z << "," << s.landing.x << "," << s.landing.z << "," << s.guideMiss << "\n";
                 }
             std::printf("mode %d: %d end points above the pad (y < %.0f of %.0f px); %d frames\n", mode, int(samples.size()),
                         grid.bottom, world.screenSize().y, t.framesUsed);
@@ -364,10 +377,11 @@ int main(int argc, char** argv) {
         int total = int(samples.size());
         double agree = 0, chance = 0;
         agreement(grid, samples, agree, chance);
-        std::vector<double> gaps, settles;
+        std::vector<double> gaps, settles, guideMisses;
         int landed = 0, restedIn2 = 0;
         for (const Sample& s : samples) {
             if (s.markerGap >= 0) gaps.push_back(s.markerGap);
+            if (s.guideMiss >= 0) guideMisses.push_back(s.guideMiss);
             if (!s.landed) continue;
             ++landed;
             if (s.settle >= 0) settles.push_back(s.settle);
@@ -378,6 +392,8 @@ int main(int argc, char** argv) {
         std::printf("  neighbours agree %.1f%% (a scatter with as many scores: %.1f%%)\n", 100 * agree, 100 * chance);
         std::printf("  marker to pointer at release: median %.0f px, 90%% within %.0f px (screen height %d)\n",
                     quantile(gaps, 0.5), quantile(gaps, 0.9), height);
+        std::printf("  landing guide to first contact: median %.2f, 90%% within %.2f units (%d of %d shown)\n",
+                    quantile(guideMisses, 0.5), quantile(guideMisses, 0.9), int(guideMisses.size()), total);
         std::printf("  at rest within 2 s of landing: %.1f%% of %d landed (median %.2f s, p95 %.2f s)\n",
                     landed ? 100.0 * restedIn2 / landed : 0.0, landed, quantile(settles, 0.5), quantile(settles, 0.95));
         std::string file = (std::filesystem::path(outDir) / ("aim-map-mode" + std::to_string(mode) + tag + ".png")).string();

@@ -217,7 +217,7 @@ TEST(RackScript, EachModeShowsItsRackAndLaysItOutAgainAfterAScoreAndAMiss) {
         {"1", "easy", "defaultBottle", "0.16 -1 9.84", "-6", "5"},
         {"2", "normal", "beerBottle", "0 -1 11", "-6", "5"},
         {"3", "hard", "bowlingPin", "1.11 -1 8.89", "-6", "5"},
-        {"4", "fun", "bucket", "1.5 -1 13", "0", "0"},
+        {"4", "fun", "bucket", "0.75 4.21 10.8", "0", "0"},
     };
     const std::string script = readFixture("scripts/rack_mode.script");
     ASSERT_FALSE(script.empty());

@@ -21,6 +21,7 @@
 #include "targets/CheckScore.h"
 #include "targets/CheckScoreEntry.h"
 #include "targets/SpawnManager.h"
+#include "throw/AimGuide.h"
 #include "throw/Lock.h"
 #include "throw/Shoot.h"
 
@@ -77,6 +78,18 @@ protected:
     }
 
     std::unique_ptr<App> app;
+};
+
+/// Rides on the ring and keeps where it was when it first touched anything.
+class FirstTouch : public Component {
+public:
+    bool touched = false;
+    Vec3 at{};
+    void onContactBegin(const Contact&) override {
+        if (touched) return;
+        touched = true;
+        at = object().position();
+    }
 };
 
 const char* const kRacks[] = {"Board/defaultBottle", "Board/beerBottle", "Board/bowlingPin", "Board/bucket"};
@@ -184,4 +197,45 @@ TEST_F(PlayScene, BucketJumpsAfterEveryThrow) {
         places.insert(int(p.x));
     }
     EXPECT_GT(places.size(), 1u);
+}
+
+TEST_F(PlayScene, TheLandingGuideShowsWhereTheThrowFirstComesDown) {
+    start(1);  // no wind, which the guide leaves out
+    // Ground points under the pointer: a short throw in front of the deck, the open deck beside the
+    // rack on either side, and a long one that clears the deck's side onto the floor.
+    struct Case {
+        float x, z;
+    };
+    for (auto [x, z] : {Case{0, 4}, Case{-3, 12}, Case{4, 16}, Case{-7, 20}}) {
+        SCOPED_TRACE(testing::Message() << "drag to " << x << ", " << z);
+        auto* guide = world().findComponent<AimGuide>();
+        ASSERT_TRUE(guide && guide->landingMark.get());
+        Object& mark = *guide->landingMark.get();
+        Shoot& ring = *Shoot::instance.get();
+        FirstTouch* touch = ring.object().get<FirstTouch>();
+        if (!touch) touch = ring.object().add<FirstTouch>();
+        touch->touched = false;
+        EXPECT_FALSE(mark.activeInHierarchy()) << "nothing to show before the drag";
+
+        Input& in = world().input();
+        in.press(screenOf(Lock::instance->object().position()));
+        frames(1);
+        in.move(screenOf({x, -1, z}));
+        frames(20);
+        ASSERT_TRUE(mark.activeInHierarchy());
+        Vec3 predicted = mark.position();
+        in.release(in.pointerPosition);
+        frames(3);
+        ASSERT_FALSE(ringBody().isKinematic()) << "thrown";
+        EXPECT_FALSE(mark.activeInHierarchy()) << "hidden in flight";
+        for (int i = 0; i < 600 && !touch->touched; ++i) frames(1);
+        ASSERT_TRUE(touch->touched);
+        float miss = Vec2{predicted.x - touch->at.x, predicted.z - touch->at.z}.length();
+        EXPECT_LT(miss, 0.3f) << "predicted " << predicted.x << ", " << predicted.z << "; came down at " << touch->at.x
+                              << ", " << touch->at.z;
+        // Back on the pad before the next case; a short throw lies on start ground, so start over.
+        for (int i = 0; i < 600 && !ringBody().isKinematic(); ++i) frames(1);
+        if (!ringBody().isKinematic()) start(1);
+        frames(30);
+    }
 }
