@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "platform/content/Registry.h"
+#include "platform/core/Object.h"
 #include "platform/os/Settings.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 std::optional<bool> g_override;
@@ -19,7 +21,11 @@ void Motion::setReduced(bool on) { g_override = on; }
 
 void Motion::resetOverride() { g_override.reset(); }
 
-void MotionOptions::onActivate() { reduceMotion = Motion::reduced(); }
+void MotionOptions::onActivate() {
+    reduceMotion = Motion::reduced();
+    // A toggle beside the component shows the choice in force, also one made in the settings file.
+    if (Toggle* t = object().get<Toggle>()) t->setIsOnWithoutNotify(reduceMotion);
+}
 
 void MotionOptions::ReduceMotion(bool on) {
     reduceMotion = on;
