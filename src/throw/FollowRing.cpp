@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/SoundManager.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -14,7 +15,10 @@ void FollowRing::onFirstFrame() {
     if (Object* t = target.get()) offset = object().position() - t->position();
 }
 
-void FollowRing::FolloRing() { togleCamera = !togleCamera; }
+void FollowRing::FolloRing() {
+    SoundManager::clickIfRegistered();
+    togleCamera = !togleCamera;
+}
 
 void FollowRing::setLabel(const char* text) {
     if (Text* label = onCam.get()) label->setText(text);
