@@ -156,13 +156,22 @@ void frame(Game& g, long n) {
     windowed().window->swap();
 }
 
+// Arguments: the 3D view's scale in percent of the window, and its samples a pixel.
+void setScaleAndSamples(const benchmark::State& state) {
+    Renderer& r = *windowed().render->renderer();
+    r.setSceneScale(float(state.range(0)) / 100.0f);
+    RenderOptions o = r.options();
+    o.antialiasSamples = int(state.range(1));
+    r.setOptions(o);
+}
+
 void BM_PlayFrame(benchmark::State& state) {
     Game* g = game();
     if (!g->why.empty()) {
         state.SkipWithError(g->why.c_str());
         return;
     }
-    windowed().render->renderer()->setSceneScale(float(state.range(0)) / 100.0f);
+    setScaleAndSamples(state);
     long n = 0;
     for (; n < 2 * kCycleFrames; ++n) frame(*g, n);  // shaders, uploads, glyphs, a throw or two
     std::vector<double> times;
@@ -188,7 +197,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["items"] = rs.itemsDrawn;
 }
 // A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
-BENCHMARK(BM_PlayFrame)->Arg(75)->Arg(100)->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the drawing's CPU time goes in the play scene: each render stage waited for and measured
 // (slower in total than the frame above, which lets the stages overlap). Argument 1: with the
@@ -250,7 +259,7 @@ void BM_FollowCameraFlight(benchmark::State& state) {
         state.SkipWithError("the play scene has no follow camera");
         return;
     }
-    windowed().render->renderer()->setSceneScale(float(state.range(0)) / 100.0f);
+    setScaleAndSamples(state);
     if (!follow->togleCamera) follow->FolloRing();
     long n = 0;
     for (; n < kCycleFrames; ++n) frame(*g, n);
@@ -289,7 +298,7 @@ void BM_FollowCameraFlight(benchmark::State& state) {
     report(cpu, "cpu_ms", "cpu_p99_ms");
     if (wall.empty()) state.SkipWithError("the camera never moved");
 }
-BENCHMARK(BM_FollowCameraFlight)->Arg(75)->Arg(50)->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 

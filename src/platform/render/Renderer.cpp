@@ -75,8 +75,10 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     r->m_window = &window;
     r->m_impl = std::make_unique<Impl>();
     Impl& im = *r->m_impl;
-    im.present.cpuStretch = softwareRasteriser(window) && hasExtension("GL_EXT_texture_format_BGRA8888") &&
+    bool software = softwareRasteriser(window);
+    im.present.cpuStretch = software && hasExtension("GL_EXT_texture_format_BGRA8888") &&
                             hasExtension("GL_EXT_read_format_bgra");
+    if (software) r->m_options.antialiasSamples = 1;
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -103,13 +105,14 @@ namespace {
 
 // The frame's sizes and camera; the view gets its own target at its scale of the window (the
 // window's buffer has no depth), or is drawn straight to the window when that cannot be had.
-FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, ScenePass& scene, bool bgra) {
+FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, ScenePass& scene, bool bgra,
+                    int samples) {
     FrameView v;
     v.sw = std::max(1, int(screen.x));
     v.sh = std::max(1, int(screen.y));
     v.vw = std::max(1, int(std::lround(float(v.sw) * sceneScale)));
     v.vh = std::max(1, int(std::lround(float(v.sh) * sceneScale)));
-    v.offscreen = scene.ensureTarget(v.vw, v.vh, bgra);
+    v.offscreen = scene.ensureTarget(v.vw, v.vh, bgra, samples);
     if (!v.offscreen) {
         v.vw = v.sw;
         v.vh = v.sh;
@@ -131,7 +134,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     StageClock clock(im.profiling, m_stats);
     im.screen = m_window->drawableSize();
     // Read back as it is stored when the CPU stretches the view.
-    FrameView view = frameView(im.screen, m_sceneScale, cam, im.scene, im.present.cpuStretch);
+    FrameView view = frameView(im.screen, m_sceneScale, cam, im.scene, im.present.cpuStretch,
+                               m_options.antialiasSamples);
     m_stats.sceneWidth = view.vw;
     m_stats.sceneHeight = view.vh;
 

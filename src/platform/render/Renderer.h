@@ -81,6 +81,11 @@ struct RenderOptions {
     /// Redraw only the parts of the 3D view (and of the shadow map) where something (or its
     /// shadow) changed since the last frame; all of it when the camera, the light or the sizes change.
     bool incremental = true;
+    /// Samples a pixel of the 3D view is drawn with (1 = no anti-aliasing): edges of the pad,
+    /// the ring and the rack without stair-steps. Off by default on software rasterisers, where
+    /// four samples took a follow-camera frame from 24 to 57 CPU-ms and an incremental play
+    /// frame from 7.0 to 11.6, on two cores.
+    int antialiasSamples = 4;
 };
 
 class Renderer {
