@@ -298,7 +298,7 @@ void BM_FollowCameraFlight(benchmark::State& state) {
     report(cpu, "cpu_ms", "cpu_p99_ms");
     if (wall.empty()) state.SkipWithError("the camera never moved");
 }
-BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 

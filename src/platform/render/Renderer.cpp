@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -78,7 +79,7 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     bool software = softwareRasteriser(window);
     im.present.cpuStretch = software && hasExtension("GL_EXT_texture_format_BGRA8888") &&
                             hasExtension("GL_EXT_read_format_bgra");
-    if (software) r->m_options.antialiasSamples = 1;
+    im.defaultSamples = software ? 1 : 4;
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -134,8 +135,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     StageClock clock(im.profiling, m_stats);
     im.screen = m_window->drawableSize();
     // Read back as it is stored when the CPU stretches the view.
-    FrameView view = frameView(im.screen, m_sceneScale, cam, im.scene, im.present.cpuStretch,
-                               m_options.antialiasSamples);
+    bool moving = im.hasLastView && std::memcmp(&im.lastView, &cam.view, sizeof cam.view) != 0;
+    im.lastView = cam.view;
+    im.hasLastView = true;
+    float scale = moving ? std::min(m_sceneScale, clampf(m_options.movingScale, 0.25f, 1.0f)) : m_sceneScale;
+    FrameView view = frameView(im.screen, scale, cam, im.scene, im.present.cpuStretch,
+                               m_options.antialiasSamples > 0 ? m_options.antialiasSamples : im.defaultSamples);
     m_stats.sceneWidth = view.vw;
     m_stats.sceneHeight = view.vh;
 
