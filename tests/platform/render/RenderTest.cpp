@@ -197,7 +197,8 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedGivesTheWholePicture) {
         RenderOptions whole = part;
         whole.incremental = false;
         renderer->setOptions(part);
-        renderer->drawFrame(items, scene.camera, scene.light, {});
+        // Twice: the first frame of a camera that moved (as it did last round) is drawn coarser.
+        for (int k = 0; k < 2; ++k) renderer->drawFrame(items, scene.camera, scene.light, {});
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
             step.change(items);
@@ -234,6 +235,40 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedGivesTheWholePicture) {
         renderer->drawFrame(items, moved, scene.light, {});
         EXPECT_TRUE(renderer->stats().wholeView);
     }
+}
+
+// A moving camera's frames are drawn coarser, and the first frame at rest sharp again, however
+// the options set the two scales.
+TEST_F(RenderTest, AMovingCameraIsDrawnAtTheMovingScale) {
+    Vec2 size = window->drawableSize();
+    PreviewOptions o;
+    o.camera = "fixed";
+    PreviewScene scene = PreviewScene::build(o, size.x / size.y);
+    CameraParams moved = scene.camera;
+    moved.view = Mat4::translation({0.2f, 0, 0}) * moved.view;
+    struct Case {
+        float sceneScale, movingScale, expectMoving;
+    } cases[] = {{0.75f, 0.6f, 0.6f}, {0.5f, 0.6f, 0.5f}, {0.75f, 1.0f, 0.75f}, {1.0f, 0.1f, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sceneScale) + " moving " + std::to_string(c.movingScale));
+        RenderOptions opt;
+        opt.movingScale = c.movingScale;
+        renderer->setOptions(opt);
+        renderer->setSceneScale(c.sceneScale);
+        for (int k = 0; k < 2; ++k) renderer->drawFrame(scene.items, scene.camera, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.sceneScale)));
+        renderer->drawFrame(scene.items, moved, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.expectMoving)));
+        EXPECT_TRUE(renderer->stats().wholeView);
+        renderer->drawFrame(scene.items, moved, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.sceneScale)));
+        // Back to the still scale, the view is drawn whole; at the same scale, not at all.
+        EXPECT_EQ(renderer->stats().wholeView, c.expectMoving != c.sceneScale);
+        renderer->drawFrame(scene.items, moved, scene.light, {});
+        EXPECT_EQ(renderer->stats().redrawnPixels, 0);
+    }
+    renderer->setOptions({});
+    renderer->setSceneScale(0.75f);
 }
 
 TEST_F(RenderTest, ClipRectanglesAndOpacityLimitWhatIsDrawn) {
