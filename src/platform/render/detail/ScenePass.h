@@ -16,7 +16,7 @@ struct ScenePass {
     // With anti-aliasing the view is drawn here and resolved into `fbo` where it changed.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int width = 0, height = 0, samples = 1;
-    bool msFailed = false;
+    bool msFailed = false;  // the driver would not have the samples asked for: not asked again
     std::vector<DrawRef> opaque, transparent;
     struct Run {
         uint32_t first, count;  // indices
