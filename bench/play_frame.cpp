@@ -4,6 +4,9 @@
 //                         3D and HUD drawing, swap) while throws are played over and over: wall
 //                         and CPU milliseconds a frame (CPU counts Mesa's rasteriser threads too, so
 //                         it is what a 2-core machine has to spend), p50/p99, heap allocations.
+//   BM_FollowCameraFlight the same throws with the follow camera switched on, timed only over the
+//                         frames whose camera moved (each a whole-view redraw): wall and CPU
+//                         milliseconds a frame, mean and p99 of each.
 //   BM_GameStartToFirstFrame  the game binary spawned with a script that saves its first frame:
 //                         time from the spawn until the picture is handed over, the child's CPU
 //                         time and peak RSS, and what a second screenshot costs warm (a draw, its
@@ -53,6 +56,7 @@
 #include "platform/os/Paths.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/Window.h"
+#include "throw/FollowRing.h"
 
 extern char** environ;
 
@@ -152,13 +156,22 @@ void frame(Game& g, long n) {
     windowed().window->swap();
 }
 
+// Arguments: the 3D view's scale in percent of the window, and its samples a pixel.
+void setScaleAndSamples(const benchmark::State& state) {
+    Renderer& r = *windowed().render->renderer();
+    r.setSceneScale(float(state.range(0)) / 100.0f);
+    RenderOptions o = r.options();
+    o.antialiasSamples = int(state.range(1));
+    r.setOptions(o);
+}
+
 void BM_PlayFrame(benchmark::State& state) {
     Game* g = game();
     if (!g->why.empty()) {
         state.SkipWithError(g->why.c_str());
         return;
     }
-    windowed().render->renderer()->setSceneScale(float(state.range(0)) / 100.0f);
+    setScaleAndSamples(state);
     long n = 0;
     for (; n < 2 * kCycleFrames; ++n) frame(*g, n);  // shaders, uploads, glyphs, a throw or two
     std::vector<double> times;
@@ -184,32 +197,108 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["items"] = rs.itemsDrawn;
 }
 // A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
-BENCHMARK(BM_PlayFrame)->Arg(75)->Arg(100)->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the drawing's CPU time goes in the play scene: each render stage waited for and measured
-// (slower in total than the frame above, which lets the stages overlap).
+// (slower in total than the frame above, which lets the stages overlap). Argument 1: with the
+// follow camera on, whose frames redraw the whole view while a ring flies.
 void BM_PlayFrameStages(benchmark::State& state) {
     Game* g = game();
     if (!g->why.empty()) {
         state.SkipWithError(g->why.c_str());
         return;
     }
+    FollowRing* follow = FollowRing::instance.get();
+    bool following = state.range(0) == 1;
+    if (following && !follow) {
+        state.SkipWithError("the play scene has no follow camera");
+        return;
+    }
+    if (following && !follow->togleCamera) follow->FolloRing();
     Renderer& r = *windowed().render->renderer();
     r.setSceneScale(0.75f);
     r.setProfiling(true);
     long n = 0;
     for (; n < 30; ++n) frame(*g, n);
-    double sum[int(RenderStage::Count)] = {};
+    // Following, only the frames drawn whole count: those of the moving camera.
+    double sum[int(RenderStage::Count)] = {}, rest = 0;
+    long counted = 0;
     for (auto _ : state) {
+        double c0 = cpuSeconds();
         frame(*g, n++);
-        for (int k = 0; k < int(RenderStage::Count); ++k) sum[k] += r.stats().stageCpuMs[k];
+        double c = (cpuSeconds() - c0) * 1000.0;
+        if (following && !r.stats().wholeView) continue;
+        ++counted;
+        for (int k = 0; k < int(RenderStage::Count); ++k) {
+            sum[k] += r.stats().stageCpuMs[k];
+            c -= r.stats().stageCpuMs[k];
+        }
+        rest += c;
     }
     r.setProfiling(false);
+    if (following) follow->FolloRing();
     const char* names[] = {"shadow_ms", "opaque_ms", "sky_ms", "glass_ms", "upscale_ms", "ui_ms"};
     static_assert(std::size(names) == size_t(RenderStage::Count));
-    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[names[k]] = sum[k] / double(state.iterations());
+    double frames = double(std::max(1L, counted));
+    for (int k = 0; k < int(RenderStage::Count); ++k) state.counters[names[k]] = sum[k] / frames;
+    state.counters["rest_ms"] = rest / frames;
 }
-BENCHMARK(BM_PlayFrameStages)->Iterations(kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrameStages)->Arg(0)->Arg(1)->Iterations(kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The follow camera redraws the whole view on every frame it moves: the frames of a throw in
+// flight, timed one by one (CPU from the process, so the rasteriser's threads are counted).
+void BM_FollowCameraFlight(benchmark::State& state) {
+    Game* g = game();
+    if (!g->why.empty()) {
+        state.SkipWithError(g->why.c_str());
+        return;
+    }
+    FollowRing* follow = FollowRing::instance.get();
+    Camera* cam = Camera::findMain(g->app->world());
+    if (!follow || !cam) {
+        state.SkipWithError("the play scene has no follow camera");
+        return;
+    }
+    setScaleAndSamples(state);
+    if (!follow->togleCamera) follow->FolloRing();
+    long n = 0;
+    for (; n < kCycleFrames; ++n) frame(*g, n);
+    std::vector<double> wall, cpu;
+    wall.reserve(1 << 14);
+    cpu.reserve(1 << 14);
+    Object& camObj = cam->object();
+    Vec3 lastPos = camObj.position();
+    Quat lastRot = camObj.rotation();
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        double c0 = cpuSeconds();
+        frame(*g, n++);
+        double c = (cpuSeconds() - c0) * 1000.0;
+        double w = ms(Clock::now() - t0);
+        Vec3 pos = camObj.position();
+        Quat rot = camObj.rotation();
+        if (!(pos == lastPos) || !(rot == lastRot)) {
+            wall.push_back(w);
+            cpu.push_back(c);
+        }
+        lastPos = pos;
+        lastRot = rot;
+    }
+    follow->FolloRing();
+    auto report = [&](std::vector<double>& v, const char* mean, const char* p99) {
+        if (v.empty()) return;
+        double sum = 0;
+        for (double x : v) sum += x;
+        std::sort(v.begin(), v.end());
+        state.counters[mean] = sum / double(v.size());
+        state.counters[p99] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    };
+    state.counters["moving_frames"] = double(wall.size());
+    report(wall, "wall_ms", "wall_p99_ms");
+    report(cpu, "cpu_ms", "cpu_p99_ms");
+    if (wall.empty()) state.SkipWithError("the camera never moved");
+}
+BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -75,8 +76,10 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     r->m_window = &window;
     r->m_impl = std::make_unique<Impl>();
     Impl& im = *r->m_impl;
-    im.present.cpuStretch = softwareRasteriser(window) && hasExtension("GL_EXT_texture_format_BGRA8888") &&
+    bool software = softwareRasteriser(window);
+    im.present.cpuStretch = software && hasExtension("GL_EXT_texture_format_BGRA8888") &&
                             hasExtension("GL_EXT_read_format_bgra");
+    im.defaultSamples = software ? 1 : 4;
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -103,13 +106,14 @@ namespace {
 
 // The frame's sizes and camera; the view gets its own target at its scale of the window (the
 // window's buffer has no depth), or is drawn straight to the window when that cannot be had.
-FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, ScenePass& scene, bool bgra) {
+FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, ScenePass& scene, bool bgra,
+                    int samples) {
     FrameView v;
     v.sw = std::max(1, int(screen.x));
     v.sh = std::max(1, int(screen.y));
     v.vw = std::max(1, int(std::lround(float(v.sw) * sceneScale)));
     v.vh = std::max(1, int(std::lround(float(v.sh) * sceneScale)));
-    v.offscreen = scene.ensureTarget(v.vw, v.vh, bgra);
+    v.offscreen = scene.ensureTarget(v.vw, v.vh, bgra, samples);
     if (!v.offscreen) {
         v.vw = v.sw;
         v.vh = v.sh;
@@ -135,7 +139,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     StageClock clock(im.profiling, m_stats);
     im.screen = m_window->drawableSize();
     // Read back as it is stored when the CPU stretches the view.
-    FrameView view = frameView(im.screen, m_sceneScale, cam, im.scene, im.present.cpuStretch);
+    bool moving = im.hasLastView && std::memcmp(&im.lastView, &cam.view, sizeof cam.view) != 0;
+    im.lastView = cam.view;
+    im.hasLastView = true;
+    float scale = moving ? std::min(m_sceneScale, clampf(m_options.movingScale, 0.25f, 1.0f)) : m_sceneScale;
+    FrameView view = frameView(im.screen, scale, cam, im.scene, im.present.cpuStretch,
+                               m_options.antialiasSamples > 0 ? m_options.antialiasSamples : im.defaultSamples);
     m_stats.sceneWidth = view.vw;
     m_stats.sceneHeight = view.vh;
 

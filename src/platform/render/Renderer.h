@@ -83,6 +83,15 @@ struct RenderOptions {
     /// Redraw only the parts of the 3D view (and of the shadow map) where something (or its
     /// shadow) changed since the last frame; all of it when the camera, the light or the sizes change.
     bool incremental = true;
+    /// Samples a pixel of the 3D view is drawn with, for edges of the pad, the ring and the rack
+    /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU and
+    /// none on a software rasteriser, where four took a follow-camera frame from 17 to 47 CPU-ms
+    /// and an incremental play frame from 6.6 to 12.7, on two cores.
+    int antialiasSamples = 0;
+    /// While the camera moves every pixel of the view is drawn anew each frame, and motion hides
+    /// detail: the view is then drawn at most at this scale of the window (1 = as when still),
+    /// and sharp again on the first frame the camera rests.
+    float movingScale = 0.6f;
 };
 
 class Renderer {

@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/render/detail/BareDisplay.h"
@@ -28,6 +30,8 @@ struct Window::Impl {
 };
 
 namespace {
+
+constexpr int kMostRasteriserThreads = 4;
 
 void* getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
@@ -51,6 +55,19 @@ void pinGlDriver() {
         nullptr);
 }
 
+// Mesa's software rasteriser starts a thread per core by default. Past a few, each one adds
+// more in waking and handing over bins than it takes off a frame of this size: on 15 cores a
+// follow-camera frame cost more CPU than with four threads, and no less wall time. A count the
+// user set is left alone; must run before the first GL context is made.
+void sizeRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    int cores = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+    if (cores <= 0) cores = SDL_GetCPUCount();
+    setenv("LP_NUM_THREADS", std::to_string(std::clamp(cores, 1, kMostRasteriserThreads)).c_str(), 0);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* error) {
@@ -61,6 +78,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
         return nullptr;
     };
     useShaderCache(desc.cacheDir);
+    sizeRasteriserThreads();
 
     std::unique_ptr<Window> w(new Window());
     w->m_impl = std::make_unique<Impl>();

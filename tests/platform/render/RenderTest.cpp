@@ -159,75 +159,116 @@ TEST_F(RenderTest, TheRingIsDrawnAroundAnOpenHole) {
 }
 
 // Redrawing only what changed must give the picture a whole redraw gives: things moved, recoloured,
-// hidden and shown, a caster's shadow moving across the floor, and several changes far apart.
+// hidden and shown, a caster's shadow moving across the floor, and several changes far apart; with
+// anti-aliasing too, whose samples are resolved only where the view changed.
 TEST_F(RenderTest, DrawingOnlyWhatChangedGivesTheWholePicture) {
+    for (int samples : {1, 4}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        Vec2 size = window->drawableSize();
+        PreviewOptions o;
+        o.camera = "fixed";
+        PreviewScene scene = PreviewScene::build(o, size.x / size.y);
+        ASSERT_GT(scene.items.size(), 12u);
+        struct Step {
+            const char* what;
+            std::function<void(std::vector<RenderItem>&)> change;
+        };
+        Step steps[] = {
+            {"nothing", [](std::vector<RenderItem>&) {}},
+            {"the ring moves", [](std::vector<RenderItem>& it) { it[3].model = Mat4::translation({1.2f, 0.4f, 2}) * it[3].model; }},
+            {"a bottle and the toy move, far apart",
+             [](std::vector<RenderItem>& it) {
+                 it[8].model = Mat4::translation({0.4f, 0, -0.6f}) * it[8].model;
+                 it.back().model = Mat4::translation({0, 0.3f, 0}) * it.back().model;
+             }},
+            {"the pad turns red", [](std::vector<RenderItem>& it) { it[2].tint = {1, 0.2f, 0.2f, 1}; }},
+            {"a bottle goes", [](std::vector<RenderItem>& it) { it.erase(it.begin() + 10); }},
+            {"a box appears", [](std::vector<RenderItem>& it) {
+                 RenderItem box;
+                 box.mesh = Meshes::build("box");
+                 box.material = Materials::find("painted");
+                 box.model = Mat4::trs({-2, 0, 9}, Quat::euler({0, 30, 0}), {1.5f, 1.5f, 1.5f});
+                 it.push_back(box);
+             }},
+        };
+        std::vector<RenderItem> items = scene.items;
+        RenderOptions part;
+        part.antialiasSamples = samples;
+        RenderOptions whole = part;
+        whole.incremental = false;
+        renderer->setOptions(part);
+        // Twice: the first frame of a camera that moved (as it did last round) is drawn coarser.
+        for (int k = 0; k < 2; ++k) renderer->drawFrame(items, scene.camera, scene.light, {});
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change(items);
+            renderer->setOptions(part);
+            renderer->drawFrame(items, scene.camera, scene.light, {});
+            bool inPart = !renderer->stats().wholeView;
+            int redrawn = renderer->stats().redrawnPixels;
+            Pixels a = read();
+            renderer->setOptions(whole);
+            renderer->drawFrame(items, scene.camera, scene.light, {});
+            Pixels b = read();
+            renderer->setOptions(part);
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            int off = 0, worst = 0;
+            for (size_t i = 0; i < a.rgba.size(); ++i) {
+                int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+                worst = std::max(worst, d);
+                off += d > 2 ? 1 : 0;
+            }
+            EXPECT_EQ(off, 0) << "worst " << worst;
+            // Small changes are drawn in part, and nothing changed draws nothing.
+            EXPECT_TRUE(inPart);
+            if (std::string(step.what) == "nothing") EXPECT_EQ(redrawn, 0);
+            else EXPECT_GT(redrawn, 0);
+            // The whole redraw leaves the renderer knowing the picture again: a second frame without a
+            // change draws nothing.
+            renderer->drawFrame(items, scene.camera, scene.light, {});
+            renderer->drawFrame(items, scene.camera, scene.light, {});
+            EXPECT_EQ(renderer->stats().redrawnPixels, 0);
+        }
+        // A camera move redraws the whole view.
+        CameraParams moved = scene.camera;
+        moved.view = Mat4::translation({0.1f, 0, 0}) * moved.view;
+        renderer->drawFrame(items, moved, scene.light, {});
+        EXPECT_TRUE(renderer->stats().wholeView);
+    }
+}
+
+// A moving camera's frames are drawn coarser, and the first frame at rest sharp again, however
+// the options set the two scales.
+TEST_F(RenderTest, AMovingCameraIsDrawnAtTheMovingScale) {
     Vec2 size = window->drawableSize();
     PreviewOptions o;
     o.camera = "fixed";
     PreviewScene scene = PreviewScene::build(o, size.x / size.y);
-    ASSERT_GT(scene.items.size(), 12u);
-    struct Step {
-        const char* what;
-        std::function<void(std::vector<RenderItem>&)> change;
-    };
-    Step steps[] = {
-        {"nothing", [](std::vector<RenderItem>&) {}},
-        {"the ring moves", [](std::vector<RenderItem>& it) { it[3].model = Mat4::translation({1.2f, 0.4f, 2}) * it[3].model; }},
-        {"a bottle and the toy move, far apart",
-         [](std::vector<RenderItem>& it) {
-             it[8].model = Mat4::translation({0.4f, 0, -0.6f}) * it[8].model;
-             it.back().model = Mat4::translation({0, 0.3f, 0}) * it.back().model;
-         }},
-        {"the pad turns red", [](std::vector<RenderItem>& it) { it[2].tint = {1, 0.2f, 0.2f, 1}; }},
-        {"a bottle goes", [](std::vector<RenderItem>& it) { it.erase(it.begin() + 10); }},
-        {"a box appears", [](std::vector<RenderItem>& it) {
-             RenderItem box;
-             box.mesh = Meshes::build("box");
-             box.material = Materials::find("painted");
-             box.model = Mat4::trs({-2, 0, 9}, Quat::euler({0, 30, 0}), {1.5f, 1.5f, 1.5f});
-             it.push_back(box);
-         }},
-    };
-    std::vector<RenderItem> items = scene.items;
-    RenderOptions whole;
-    whole.incremental = false;
-    renderer->setOptions({});
-    renderer->drawFrame(items, scene.camera, scene.light, {});
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.change(items);
-        renderer->setOptions({});
-        renderer->drawFrame(items, scene.camera, scene.light, {});
-        bool part = !renderer->stats().wholeView;
-        int redrawn = renderer->stats().redrawnPixels;
-        Pixels a = read();
-        renderer->setOptions(whole);
-        renderer->drawFrame(items, scene.camera, scene.light, {});
-        Pixels b = read();
-        renderer->setOptions({});
-        ASSERT_EQ(a.rgba.size(), b.rgba.size());
-        int off = 0, worst = 0;
-        for (size_t i = 0; i < a.rgba.size(); ++i) {
-            int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-            worst = std::max(worst, d);
-            off += d > 2 ? 1 : 0;
-        }
-        EXPECT_EQ(off, 0) << "worst " << worst;
-        // Small changes are drawn in part, and nothing changed draws nothing.
-        EXPECT_TRUE(part);
-        if (std::string(step.what) == "nothing") EXPECT_EQ(redrawn, 0);
-        else EXPECT_GT(redrawn, 0);
-        // The whole redraw leaves the renderer knowing the picture again: a second frame without a
-        // change draws nothing.
-        renderer->drawFrame(items, scene.camera, scene.light, {});
-        renderer->drawFrame(items, scene.camera, scene.light, {});
+    CameraParams moved = scene.camera;
+    moved.view = Mat4::translation({0.2f, 0, 0}) * moved.view;
+    struct Case {
+        float sceneScale, movingScale, expectMoving;
+    } cases[] = {{0.75f, 0.6f, 0.6f}, {0.5f, 0.6f, 0.5f}, {0.75f, 1.0f, 0.75f}, {1.0f, 0.1f, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sceneScale) + " moving " + std::to_string(c.movingScale));
+        RenderOptions opt;
+        opt.movingScale = c.movingScale;
+        renderer->setOptions(opt);
+        renderer->setSceneScale(c.sceneScale);
+        for (int k = 0; k < 2; ++k) renderer->drawFrame(scene.items, scene.camera, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.sceneScale)));
+        renderer->drawFrame(scene.items, moved, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.expectMoving)));
+        EXPECT_TRUE(renderer->stats().wholeView);
+        renderer->drawFrame(scene.items, moved, scene.light, {});
+        EXPECT_EQ(renderer->stats().sceneWidth, int(std::lround(size.x * c.sceneScale)));
+        // Back to the still scale, the view is drawn whole; at the same scale, not at all.
+        EXPECT_EQ(renderer->stats().wholeView, c.expectMoving != c.sceneScale);
+        renderer->drawFrame(scene.items, moved, scene.light, {});
         EXPECT_EQ(renderer->stats().redrawnPixels, 0);
     }
-    // A camera move redraws the whole view.
-    CameraParams moved = scene.camera;
-    moved.view = Mat4::translation({0.1f, 0, 0}) * moved.view;
-    renderer->drawFrame(items, moved, scene.light, {});
-    EXPECT_TRUE(renderer->stats().wholeView);
+    renderer->setOptions({});
+    renderer->setSceneScale(0.75f);
 }
 
 TEST_F(RenderTest, ClipRectanglesAndOpacityLimitWhatIsDrawn) {

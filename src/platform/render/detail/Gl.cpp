@@ -83,6 +83,7 @@ bool g_loaded = false;
     X(DeleteRenderbuffers) \
     X(BindRenderbuffer) \
     X(RenderbufferStorage) \
+    X(RenderbufferStorageMultisample) \
     X(BlitFramebuffer) \
     X(ReadPixels) \
     X(InvalidateFramebuffer) \

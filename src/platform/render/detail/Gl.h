@@ -88,6 +88,7 @@ struct GlApi {
     void (*DeleteRenderbuffers)(GLsizei, const GLuint*);
     void (*BindRenderbuffer)(GLenum, GLuint);
     void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
+    void (*RenderbufferStorageMultisample)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
     void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
     void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
     void (*InvalidateFramebuffer)(GLenum, GLsizei, const GLenum*);

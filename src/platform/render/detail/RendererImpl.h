@@ -22,4 +22,7 @@ struct Renderer::Impl {
     std::unique_ptr<GlPainter> painter;
     Vec2 screen{};
     bool profiling = false;
+    Mat4 lastView;  // the camera's, last frame
+    bool hasLastView = false;
+    int defaultSamples = 1;  // of the 3D view, when the options leave it to the renderer
 };

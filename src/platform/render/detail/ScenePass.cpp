@@ -30,6 +30,7 @@ ScenePass::~ScenePass() {
 }
 
 void ScenePass::destroyTarget() {
+    destroyMultisampled();
     if (fbo) gl.DeleteFramebuffers(1, &fbo);
     if (color) gl.DeleteTextures(1, &color);
     if (depth) gl.DeleteRenderbuffers(1, &depth);
@@ -37,17 +38,73 @@ void ScenePass::destroyTarget() {
     width = height = 0;
 }
 
-bool ScenePass::ensureTarget(int w, int h, bool bgra) {
-    if (w == width && h == height && fbo) return true;
+void ScenePass::destroyMultisampled() {
+    if (msFbo) gl.DeleteFramebuffers(1, &msFbo);
+    if (msColor) gl.DeleteRenderbuffers(1, &msColor);
+    if (msDepth) gl.DeleteRenderbuffers(1, &msDepth);
+    msFbo = msColor = msDepth = 0;
+    samples = 1;
+}
+
+bool ScenePass::makeMultisampled(int w, int h, int wantSamples) {
+    GLint most = 1;
+    gl.GetIntegerv(GL_MAX_SAMPLES, &most);
+    int n = std::min(wantSamples, int(most));
+    if (n < 2) return false;
+    gl.GenRenderbuffers(1, &msColor);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, msColor);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    gl.GenRenderbuffers(1, &msDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+    gl.GenFramebuffers(1, &msFbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) return false;
+    samples = n;
+    return true;
+}
+
+bool ScenePass::ensureTarget(int w, int h, bool bgra, int wantSamples) {
+    int want = std::max(1, wantSamples);
+    if (w == width && h == height && fbo && (want == samples || (want > 1 && msFailed))) return true;
     destroyTarget();
-    if (!makeTarget(w, h, fbo, color, depth, false, bgra)) {
+    // Samples resolve only into a target stored like them, and the drivers at hand have no
+    // multisampled BGRA: with anti-aliasing the view is kept as RGBA and read back swizzled.
+    bool ms = want > 1 && !msFailed;
+    if (!makeTarget(w, h, fbo, color, depth, false, bgra && !ms)) {
         Log::once("render: the 3D view's target could not be made; drawing straight to the window");
         destroyTarget();
         return false;
     }
+    if (ms && !makeMultisampled(w, h, want)) {
+        Log::once("render: no multisampled target for the 3D view; its edges are drawn without anti-aliasing");
+        msFailed = true;
+        destroyTarget();
+        return ensureTarget(w, h, bgra, want);
+    }
+    if (want == 1) msFailed = false;
     width = w;
     height = h;
     return true;
+}
+
+// The changed rectangles from the samples into the view's own target, where the window's copy
+// is taken from.
+void ScenePass::resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole) {
+    if (!msFbo) return;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    if (whole) {
+        gl.BlitFramebuffer(0, 0, view.vw, view.vh, 0, 0, view.vw, view.vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        for (const PixelRect& r : dirty)
+            gl.BlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
 void ScenePass::collect(const std::vector<RenderItem>& items, const CameraParams& cam, const FrameView& view,
@@ -123,7 +180,7 @@ void ScenePass::draw(const FrameView& view, const CameraParams& cam, const Frame
                      const std::vector<PixelRect>& dirty, bool whole, const ShadowFrame& shadowFrame,
                      const ShadowPass& shadow, const RenderOptions& options, GpuResources& gpu, StageClock& clock,
                      RenderStats& stats) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, view.offscreen ? fbo : 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, !view.offscreen ? 0 : msFbo ? msFbo : fbo);
     gl.Viewport(0, 0, view.vw, view.vh);
     Mat4 inv = view.viewProj.inverse();
     gl.ActiveTexture(GL_TEXTURE0);
@@ -153,6 +210,7 @@ void ScenePass::draw(const FrameView& view, const CameraParams& cam, const Frame
         clock.mark(RenderStage::Transparent);
     }
     gl.Disable(GL_SCISSOR_TEST);
+    if (view.offscreen) resolve(view, dirty, whole);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);

@@ -13,7 +13,10 @@ namespace render::detail {
 
 struct ScenePass {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    // With anti-aliasing the view is drawn here and resolved into `fbo` where it changed.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int width = 0, height = 0, samples = 1;
+    bool msFailed = false;  // the driver would not have the samples asked for: not asked again
     std::vector<DrawRef> opaque, transparent;
     struct Run {
         uint32_t first, count;  // indices
@@ -27,8 +30,9 @@ struct ScenePass {
     ~ScenePass();
 
     /// The view's target at w x h, remade when the size changed; false (logged once) when it
-    /// cannot be made. `bgra`: stored the way the CPU reads it back.
-    bool ensureTarget(int w, int h, bool bgra);
+    /// cannot be made. `bgra`: stored the way the CPU reads it back. `wantSamples` above 1 adds
+    /// the multisampled target, left out (logged once) where the driver will not have it.
+    bool ensureTarget(int w, int h, bool bgra, int wantSamples);
     /// Sorts the visible items into the passes, and every shadow caster into `casters`.
     void collect(const std::vector<RenderItem>& items, const CameraParams& cam, const FrameView& view,
                  const RenderOptions& options, GpuResources& gpu, std::vector<DrawRef>& casters, RenderStats& stats);
@@ -41,6 +45,9 @@ struct ScenePass {
 
 private:
     void destroyTarget();
+    void destroyMultisampled();
+    bool makeMultisampled(int w, int h, int wantSamples);
+    void resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole);
     void drawOpaque(const Plane* cull, bool whole, bool shadows, const ShadowPass& shadow, const FrameUniforms& fu,
                     const RenderOptions& options, GpuResources& gpu, RenderStats& stats);
     void drawSky(const CameraParams& cam, const Mat4& inverseViewProj, const FrameUniforms& fu, GpuResources& gpu,

@@ -72,9 +72,12 @@ float shadowTerm() {
 
 // What glossy things reflect: the sky, the floor's warm bounce below the horizon, and a tall soft
 // panel in the light's direction that paints the long highlight on bottles and rings.
-vec3 environment(vec3 d) {
+vec3 skyAndFloor(vec3 d) {
     vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(d.y * 1.5, 0.0, 1.0));
-    vec3 c = mix(uGroundAmb * 1.3, sky, smoothstep(-0.1, 0.06, d.y));
+    return mix(uGroundAmb * 1.3, sky, smoothstep(-0.1, 0.06, d.y));
+}
+vec3 environment(vec3 d) {
+    vec3 c = skyAndFloor(d);
     vec2 hz = normalize(d.xz + vec2(1e-5));
     vec2 lz = normalize(uLightDir.xz + vec2(1e-5));
     float az = dot(hz, lz);
@@ -86,7 +89,9 @@ vec3 environment(vec3 d) {
 }
 
 #ifndef FLAT_LIGHT
-vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
+// `panels` false: a satin surface's reflection is too blurred to show the light's panel, and
+// leaving it out saves most of the reflection's cost on large painted walls and boards.
+vec3 litEnv(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh, bool panels) {
     vec3 v = normalize(uCamPos - vWorld);
     float ndl = max(dot(n, uLightDir), 0.0);
     vec3 h = normalize(uLightDir + v);
@@ -100,8 +105,12 @@ vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
     vec3 direct = uLightColor * (ndl * sh);
     vec3 diffuse = albedo * (1.0 - metal) * (amb + direct);
     vec3 specular = fres * (pow(ndh, shin) * (shin + 8.0) * 0.0398) * direct;
-    vec3 env = environment(reflect(-v, n)) * fres * (gloss * gloss) * mix(0.55, 1.0, sh);
+    vec3 r = reflect(-v, n);
+    vec3 env = (panels ? environment(r) : skyAndFloor(r)) * fres * (gloss * gloss) * mix(0.55, 1.0, sh);
     return diffuse + specular + env;
+}
+vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
+    return litEnv(albedo, n, gloss, spec, metal, sh, true);
 }
 #endif
 
