@@ -7,17 +7,10 @@
 
 #include "support/Scratch.h"
 
-namespace {
-CommandRun play(const std::string& script, const TempDir& data) {
-    return runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --data-dir '" + data.str() +
-                      "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
-}
-}  // namespace
-
 TEST(ToyPersist, ACaughtToyIsStoredWithinItsBoundAndReadBackNextRun) {
     TempDir data("mrt-toys");
-    CommandRun first = play("bonus_catch_first.script", data);
+    CommandRun first = runGameScript("bonus_catch_first.script", data);
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    CommandRun second = play("bonus_catch_second.script", data);
+    CommandRun second = runGameScript("bonus_catch_second.script", data);
     EXPECT_EQ(second.exitCode, 0) << second.output;
 }

@@ -128,10 +128,7 @@ TEST_F(Tutorial, ReaderSurvivesASceneLoadAndItsCopyRemovesItself) {
 
 TEST(TutorialRuns, FirstThrowIsRememberedByTheNextRun) {
     TempDir data("mrt-tutorial");
-    auto run = [&](const char* script) {
-        return runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --data-dir '" + data.str() +
-                          "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
-    };
+    auto run = [&](const char* script) { return runGameScript(script, data); };
     CommandRun first = run("tutorial_first.script");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     CommandRun second = run("tutorial_second.script");

@@ -29,3 +29,12 @@ struct CommandRun {
 
 /// Runs `command` through the shell and waits for it.
 CommandRun runCommand(const std::string& command);
+
+#ifdef MRT_GAME_BINARY
+/// Runs tests/scripts/`script` in the game binary, headless with seed 1 and its progress in `data`;
+/// `flags` go before the script (for example "--mode 3").
+inline CommandRun runGameScript(const std::string& script, const TempDir& data, const std::string& flags = "") {
+    return runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 " + flags + " --data-dir '" +
+                      data.str() + "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
+}
+#endif

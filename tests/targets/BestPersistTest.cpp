@@ -6,17 +6,10 @@
 
 #include "support/Scratch.h"
 
-namespace {
-CommandRun play(const std::string& script, const TempDir& data) {
-    return runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --mode 3 --data-dir '" + data.str() +
-                      "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
-}
-}  // namespace
-
 TEST(BestPersist, TheModesBestIsReadBackOnTheNextRun) {
     TempDir data("mrt-best");
-    CommandRun first = play("best_persist_first.script", data);
+    CommandRun first = runGameScript("best_persist_first.script", data, "--mode 3");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    CommandRun second = play("best_persist_second.script", data);
+    CommandRun second = runGameScript("best_persist_second.script", data, "--mode 3");
     EXPECT_EQ(second.exitCode, 0) << second.output;
 }

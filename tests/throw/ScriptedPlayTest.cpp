@@ -10,8 +10,7 @@
 
 namespace {
 CommandRun play(const std::string& script, int mode, const TempDir& data) {
-    return runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --mode " + std::to_string(mode) +
-                      " --data-dir '" + data.str() + "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
+    return runGameScript(script, data, "--mode " + std::to_string(mode));
 }
 }  // namespace
 

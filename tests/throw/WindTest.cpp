@@ -97,8 +97,7 @@ TEST(WindInPlay, TheDisplayAndTheBlowingWindInTheGame) {
     for (auto [script, mode] : {std::pair{"wind_mode4.script", 4}, {"wind_mode2.script", 2}}) {
         SCOPED_TRACE(script);
         TempDir data("mrt-wind");
-        CommandRun r = runCommand("SDL_AUDIODRIVER=dummy '" MRT_GAME_BINARY "' --headless --seed 1 --mode " + std::to_string(mode) +
-                                  " --data-dir '" + data.str() + "' --script '" MRT_TEST_DIR "/scripts/" + script + "'");
+        CommandRun r = runGameScript(script, data, "--mode " + std::to_string(mode));
         EXPECT_EQ(r.exitCode, 0) << r.output;
     }
 }
