@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/render/Geometry.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 
@@ -25,20 +26,23 @@ void SdkTimeline::advance(double now) {
 }
 
 namespace {
-constexpr Color kVeil{0.02f, 0.03f, 0.08f, 0.6f};
-constexpr Color kCard{0.97f, 0.97f, 0.99f, 1};
-constexpr Color kInk{0.12f, 0.14f, 0.2f, 1};
-constexpr Color kMuted{0.38f, 0.41f, 0.5f, 1};
-constexpr Color kAccent{0.16f, 0.42f, 0.86f, 1};
-constexpr Color kAdTop{0.99f, 0.62f, 0.2f, 1};
-constexpr Color kAdBottom{0.93f, 0.3f, 0.38f, 1};
+// Picked as sRGB, like the scenes' colours; the painter works in linear colour.
+const Color kVeil = srgb(0x0B1530, 0.72f);
+const Color kCard = srgb(0xFFFFFF);
+const Color kInk = srgb(0x1F2540);
+const Color kMuted = srgb(0x5A6178);
+const Color kAccent = srgb(0x3D6FE0);
+const Color kQuiet = srgb(0xE6E8EF);
+const Color kDark = srgb(0x0D0D1A, 0.85f);
+const Color kAdTop = srgb(0xFFB347);
+const Color kAdBottom = srgb(0xF0506E);
 
 void simulatedTag(UiPainter& p, const UiRect& corner, float size) {
     // A dark tag in the corner: readable on the bright house-ad colours.
     float w = p.measureText(SdkScreens::kSimulatedAd, size, true) + size;
     UiRect tag{corner.x + corner.w - w, corner.y, w, size * 1.5f};
     RectStyle s;
-    s.fill = {0.05f, 0.05f, 0.1f, 0.85f};
+    s.fill = kDark;
     s.cornerRadius = size * 0.4f;
     p.drawRect(tag, s);
     TextStyle t;
@@ -49,7 +53,7 @@ void simulatedTag(UiPainter& p, const UiRect& corner, float size) {
 
 void button(UiPainter& p, const UiRect& r, std::string_view label, bool primary) {
     RectStyle s;
-    s.fill = primary ? kAccent : Color{0.88f, 0.89f, 0.93f, 1};
+    s.fill = primary ? kAccent : kQuiet;
     s.cornerRadius = r.h * 0.5f;
     p.drawRect(r, s);
     TextStyle t;
@@ -115,16 +119,19 @@ void SdkScreens::drawInterstitial(UiPainter& p, Vec2 screen) {
     p.drawRect(l.card, card);
     float art = std::min(l.card.w, l.card.h) * 0.34f;
     p.drawIcon("ring", {l.card.center().x - art / 2, l.card.y + l.card.h * 0.16f, art, art}, {1, 1, 1, 1}, false, false);
+    // Sized to the card: a narrow portrait screen must still fit the title on one line.
+    float title = std::min(54 * u, l.card.w / 10.5f), line = std::min(26 * u, l.card.w / 22);
     TextStyle t;
-    t.size = 54 * u;
+    t.size = title;
     t.bold = true;
-    p.drawText({l.card.x, l.card.y + l.card.h * 0.56f, l.card.w, 70 * u}, "Movira Ring Toss", t);
-    t.size = 26 * u;
+    float y = l.card.y + l.card.h * 0.56f;
+    p.drawText({l.card.x, y, l.card.w, title * 1.3f}, "Movira Ring Toss", t);
+    t.size = line;
     t.bold = false;
-    p.drawText({l.card.x, l.card.y + l.card.h * 0.56f + 72 * u, l.card.w, 40 * u}, "Toss a ring, catch a toy, beat your best!", t);
+    p.drawText({l.card.x, y + title * 1.4f, l.card.w, line * 1.5f}, "Toss a ring, catch a toy, beat your best!", t);
     simulatedTag(p, {l.card.x + 16 * u, l.card.y + l.card.h - 56 * u, l.card.w - 32 * u, 40 * u}, 22 * u);
     RectStyle close;
-    close.fill = {0.05f, 0.05f, 0.1f, 0.8f};
+    close.fill = kDark;
     close.ellipse = true;
     p.drawRect(l.close, close);
     float in = l.close.w * 0.28f;
