@@ -166,6 +166,12 @@ TEST_F(Ads, TheShownInterstitialTakesThePointerAndOnlyItsCloseButtonOrBackEndsIt
         EXPECT_FALSE(in.pointerDown || in.backPressed) << "the game under the ad sees nothing";
         EXPECT_EQ(sdk->covering(), !c.closes);
         EXPECT_EQ(sim().loadsOf(script().interstitial), c.closes ? 2 : 1);
+        if (!c.back) {
+            in.endFrame();
+            in.release(c.at);
+            sdk->input(*world);
+            EXPECT_FALSE(in.pointerUp) << "nor the release of a press the ad took, closed or not";
+        }
         TearDown();
     }
 }

@@ -67,9 +67,14 @@ std::optional<SocialSimulator::Mode> SdkScreensSystem::socialMode(std::string_vi
 
 void SdkScreensSystem::input(World& world) {
     m_clock.advance(world.time().unscaledTime);
+    Input& in = world.input();
+    // A press taken by a screen ends with a release nobody under it expects, even once the screen is gone.
+    if (m_swallowRelease && (in.pointerUp || !in.pointerHeld)) {
+        in.pointerUp = false;
+        m_swallowRelease = false;
+    }
     if (!covering()) return;
     // The screens are modal: the game under them sees no press, release or back key.
-    Input& in = world.input();
     Vec2 screen = world.screenSize();
     if (in.pointerDown) {
         if (m_ads.covering()) m_ads.press(in.pointerPosition, screen);
@@ -79,7 +84,7 @@ void SdkScreensSystem::input(World& world) {
         if (m_ads.covering()) m_ads.closeInterstitial();
         else m_social.answerDialog(false);
     }
-    if (in.pointerDown) in.pointerHeld = false;  // so the release of this press reaches nobody either
+    if (in.pointerDown) m_swallowRelease = true;
     in.pointerDown = in.pointerUp = in.backPressed = false;
     in.activate = in.focusNext = in.focusPrev = false;
     in.pressTakenByUi = true;

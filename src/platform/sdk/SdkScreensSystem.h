@@ -45,4 +45,5 @@ private:
     AdsSimulator m_ads;
     SocialSimulator m_social;
     bool m_simulated = true;
+    bool m_swallowRelease = false;
 };
