@@ -28,6 +28,8 @@ protected:
         Settings::clear();
         Settings::set("webBaseAddress", "https://example.test/rt");
         Settings::setInt("sdkDelayMs", 100);
+        Settings::set("socialAppId", "777");
+        Settings::set("socialAppName", "Tossy");
     }
     void TearDown() override {
         WorldTest::TearDown();
@@ -85,6 +87,12 @@ TEST_F(Social, LoginPausesPlayWhileItsDialogCoversTheGameAndShowsTheFirstName) {
     ASSERT_EQ(sim().dialog(), SocialSimulator::Dialog::Login);
     EXPECT_EQ(world->time().timeScale, 0.0f);
     EXPECT_EQ(sim().grantedPermissions(), std::vector<std::string>{});
+    RecordingPainter p;
+    sdk->paint(p, world->screenSize());
+    std::string drawn;
+    for (const auto& c : p.commands) drawn += c.text + "\n";
+    for (const char* part : {"Tossy would like", "public_profile", "App id 777", "Continue as Robin"})
+        EXPECT_NE(drawn.find(part), std::string::npos) << part;
     sim().answerDialog(true);
     EXPECT_EQ(world->time().timeScale, 1.0f);
     EXPECT_EQ(sim().grantedPermissions(), std::vector<std::string>{"public_profile"});

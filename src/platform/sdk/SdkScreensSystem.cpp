@@ -40,6 +40,8 @@ SdkScreensSystem::SdkScreensSystem() : m_ads(m_clock, delaySetting()), m_social(
     }
     m_ads.setMode(modeSetting("sdkAds", adsMode, AdsSimulator::Mode::Ok, "ok or fail"));
     m_social.setMode(modeSetting("sdkSocial", socialMode, SocialSimulator::Mode::Ok, "ok, fail, cancel-login or cancel-share"));
+    if (Settings::has("socialAppId") && Settings::has("socialAppName"))
+        m_social.setApp(Settings::get("socialAppId"), Settings::get("socialAppName"));
     if (m_simulated) {
         AdsHub::install(&m_ads);
         SocialHub::install(&m_social);

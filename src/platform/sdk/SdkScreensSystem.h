@@ -6,7 +6,7 @@
 //
 // Settings: "services" ("simulated" or "off": every request answers "not available" at once and
 // nothing is drawn), "sdkDelayMs", "sdkAds" ("ok", "fail"), "sdkSocial" ("ok", "fail",
-// "cancel-login", "cancel-share").
+// "cancel-login", "cancel-share"); the social app's "socialAppId" and "socialAppName".
 
 #include <optional>
 #include <string_view>

@@ -156,8 +156,8 @@ void SocialSimulator::paint(UiPainter& p, Vec2 screen) const {
         std::string perms;
         for (const std::string& s : d.permissions) perms += (perms.empty() ? "" : ", ") + s;
         SdkScreens::drawDialog(p, screen, "Log in (simulated social network)",
-                               {"Movira Ring Toss would like to see your public profile.",
-                                "Permissions asked for: " + perms, "You will log in as " + std::string(kFullName) + "."},
+                               {m_appName + " would like to see your public profile.", "Permissions asked for: " + perms,
+                                "You will log in as " + std::string(kFullName) + ".", "App id " + m_appId},
                                "Cancel", "Continue as " + std::string(kFirstName));
         return;
     }

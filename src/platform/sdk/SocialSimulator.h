@@ -23,6 +23,11 @@ public:
     SocialSimulator(SdkTimeline& clock, double delaySeconds) : m_clock(clock), m_delay(delaySeconds) {}
 
     void setMode(Mode m) { m_mode = m; }
+    /// The app the network knows the game as; its login dialog names it.
+    void setApp(std::string id, std::string name) {
+        m_appId = std::move(id);
+        m_appName = std::move(name);
+    }
     Mode mode() const { return m_mode; }
 
     bool isInitialized() const override { return m_initialized; }
@@ -70,4 +75,5 @@ private:
     std::vector<std::string> m_permissions;
     LinkShare m_lastShare;
     int m_posts = 0;
+    std::string m_appId, m_appName = "This app";
 };
