@@ -9,6 +9,7 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
+#include "platform/sdk/SdkScreensSystem.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
 
@@ -63,6 +64,26 @@ bool numberList(std::string_view text, std::vector<double>& out) {
         out.push_back(d);
     }
     return true;
+}
+
+/// `sdk ads ok|fail`, `sdk social ok|fail|cancel-login|cancel-share`: how the simulators answer from now on.
+ScriptConsole::Status sdkAdsSocialCommand(const std::vector<std::string>& w, ScriptConsole& con) {
+    bool ads = w[1] == "ads";
+    const char* usage = ads ? "usage: sdk ads ok|fail" : "usage: sdk social ok|fail|cancel-login|cancel-share";
+    if (w.size() != 3) return con.fail(usage);
+    auto* sdk = con.world().system<SdkScreensSystem>();
+    if (!sdk) return con.fail("sdk: this run has no SDK simulators");
+    if (!sdk->simulated()) return con.fail("sdk: the services are off (setting \"services\"), so nothing answers but \"not available\"");
+    if (ads) {
+        auto m = SdkScreensSystem::adsMode(w[2]);
+        if (!m) return con.fail(usage);
+        sdk->ads().setMode(*m);
+    } else {
+        auto m = SdkScreensSystem::socialMode(w[2]);
+        if (!m) return con.fail(usage);
+        sdk->social().setMode(*m);
+    }
+    return ScriptConsole::kOk;
 }
 
 std::string unquote(std::string s) {
@@ -152,6 +173,7 @@ ScriptConsole::Status ScriptConsole::execute(std::string_view raw, int lineNumbe
         return kOk;
     }
     if (cmd == "quit") return kQuit;
+    if (cmd == "sdk" && w.size() >= 2 && (w[1] == "ads" || w[1] == "social")) return sdkAdsSocialCommand(w, *this);
     // Two-word commands of other rooms ("sound log") are looked up by their full name first.
     if (w.size() >= 2) {
         if (auto it = m_extra.find(cmd + " " + w[1]); it != m_extra.end())

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/GlPainter.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/SdkScreensSystem.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -16,6 +17,8 @@
 
 void installSystems(App& app) {
     World& world = app.world();
+    // The SDK screens cover the game: they take the pointer before anything under them sees it.
+    auto* sdk = world.ownSystem(std::make_unique<SdkScreensSystem>());
     // In the order their seams run within a frame. The UI comes first: its input seam takes presses
     // on interactive elements before the physics room routes the pointer to 3D objects.
     world.ownSystem(std::make_unique<UiSystem>());
@@ -28,6 +31,7 @@ void installSystems(App& app) {
     world.ownSystem(std::make_unique<AudioSystem>(audio));
     if (Window* window = app.window()) {
         auto* render = world.ownSystem(std::make_unique<RenderSystem>(*window));
+        render->addOverlay([sdk, &world](GlPainter& p) { sdk->paint(p, world.screenSize()); });
         struct NoticeQueue {
             size_t shown = 0;     // notices already shown in full
             double since = -1;    // when the current one first appeared
