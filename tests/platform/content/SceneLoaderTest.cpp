@@ -3,7 +3,13 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include "platform/content/Assets.h"
+#include "platform/core/Log.h"
+#include "support/Scratch.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -171,6 +177,21 @@ TEST_F(SceneFiles, SceneNamesAreNeverPaths) {
     for (const char* bad : {"../etc/passwd", "a/b", "", "x.json", "a b"}) EXPECT_FALSE(SceneLoader::validName(bad)) << bad;
     EXPECT_TRUE(SceneLoader::validName("SwipeTest"));
     EXPECT_FALSE(world->loadSceneNow("../../etc/passwd"));
+}
+
+TEST_F(SceneFiles, ASceneThatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes" / "Folder.json");
+    ASSERT_EQ(::mkfifo((assets.path() / "scenes" / "Pipe.json").c_str(), 0600), 0);  // no writer: a read would block
+    Assets::setDir(assets.path());
+    SceneLoader::install(*world);
+    for (const char* name : {"Pipe", "Folder"}) {
+        SCOPED_TRACE(name);
+        Log::clear();
+        EXPECT_FALSE(world->loadSceneNow(name));
+        EXPECT_TRUE(Log::contains("scene: " + std::string(name) + ".json: is not a regular file"));
+    }
+    Assets::setDir({});
 }
 
 TEST_F(SceneFiles, SpawnCopiesComponentsAndChildrenAndPointsInnerRefsAtTheCopy) {
