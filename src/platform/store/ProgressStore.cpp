@@ -341,7 +341,8 @@ Opened loadCopy(const std::string& path) {
         return out;
     }
     fs::path copy = fs::path(tmpl) / kFileName;
-    // A copy keeps the mode bits of a read-only original, and SQLite would not recover its log.
+    // A copy keeps the mode bits of a read-only original, and SQLite opens a read-only file without
+    // replaying its log: the copy must be writable.
     auto copyWritable = [&](const std::string& suffix) {
         if (ec || (!suffix.empty() && !exists(path + suffix))) return;
         fs::copy_file(path + suffix, copy.string() + suffix, ec);
@@ -466,33 +467,31 @@ Opened createAndOpen(const std::string& path, std::unique_ptr<ProgressStore::Db>
     return openForWriting(path, into);
 }
 
+ssize_t readStart(const std::string& file, unsigned char* into, std::size_t bytes) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t got = ::pread(fd, into, bytes, 0);
+    ::close(fd);
+    return got;
+}
+
 // The store always keeps its log in -wal, so a rollback journal beside a store in that mode is
-// someone else's; SQLite would replay or drop either without a word.
+// someone else's, as is a -wal without a log header; SQLite would replay or drop either without
+// a word.
 std::optional<std::string> strayCompanion(const std::string& path, const char* companion) {
     std::string file = path + companion;
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0 || st.st_size == 0) return std::nullopt;
-    std::array<unsigned char, 32> header{};
-    auto readHeader = [&](const std::string& from, std::size_t bytes) {
-        int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return ssize_t{-1};
-        ssize_t got = ::pread(fd, header.data(), bytes, 0);
-        ::close(fd);
-        return got;
-    };
     if (std::strcmp(companion, "-journal") == 0) {
-        std::array<unsigned char, 100> db{};
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
-        ssize_t got = ::pread(fd, db.data(), db.size(), 0);
-        ::close(fd);
-        if (got < 20 || db[18] != 2 || db[19] != 2) return std::nullopt;  // not a write-ahead-log store
+        std::array<unsigned char, 20> db{};
+        if (readStart(path, db.data(), db.size()) < 20 || db[18] != 2 || db[19] != 2) return std::nullopt;
         return std::string("a rollback journal (") + kFileName + "-journal) lies beside a store that keeps its log in -wal";
     }
     if (!S_ISREG(st.st_mode)) return std::string(kFileName) + "-wal is not a regular file";
-    ssize_t got = readHeader(file, header.size());
+    std::array<unsigned char, 32> header{};
+    ssize_t got = readStart(file, header.data(), header.size());
     std::uint32_t magic = got >= 32 ? bigEndian32(header.data()) : 0;
-    if (got < 32 || (magic != 0x377f0682u && magic != 0x377f0683u) || bigEndian32(&header[4]) != 3007000u)
+    if ((magic != 0x377f0682u && magic != 0x377f0683u) || bigEndian32(&header[4]) != 3007000u)
         return std::string(kFileName) + "-wal does not start with a write-ahead log header";
     return std::nullopt;
 }
@@ -657,7 +656,14 @@ bool ProgressStore::connect(bool firstTime) {
     std::error_code ec;
     fs::create_directories(fs::path(m_path).parent_path(), ec);
     if (ec) return unwritable("the folder cannot be created: " + ec.message());
-    if (takeLock() == Lock::Taken) return noSave(kSecondCopy, std::string("another process holds ") + kFileName + kLockSuffix);
+    switch (takeLock()) {
+    case Lock::Held: break;
+    case Lock::Taken: return noSave(kSecondCopy, std::string("another process holds ") + kFileName + kLockSuffix);
+    case Lock::Unavailable:
+        Log::once("store: " + m_path + kLockSuffix + ": cannot be opened (" + std::strerror(errno) +
+                  "); running copies of the game are told apart by the database's own lock only");
+        break;
+    }
 
     Inspection inspection = inspectPath(m_path);
     if (inspection.verdict == Verdict::Unreadable)
