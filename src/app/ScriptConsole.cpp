@@ -128,9 +128,10 @@ ScriptConsole::Status ScriptConsole::execute(std::string_view raw, int lineNumbe
         if (s > kMaxWaitSeconds) return fail("wait: " + w[1] + " seconds is more than the limit of 3600 (one hour of game time)");
         if (m_world.time().timeScale <= 0 && s > 0) return fail("wait: the time scale is 0, so game time does not advance");
         double until = m_world.time().gameTime + s - 1e-9;
-        for (long long frames = 0; m_world.time().gameTime < until; ++frames)
+        for (long long frames = 0; m_world.time().gameTime < until; ++frames) {
             if (frames == kMaxFrames) return fail("wait: game time did not pass " + w[1] + " seconds within 1000000 frames");
-            else m_stepFrame();
+            m_stepFrame();
+        }
         return kOk;
     }
     if (cmd == "press") return pointer(w, 0);
