@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -148,6 +149,11 @@ std::unique_ptr<ScriptConsole> App::console(std::ostream& out, std::ostream& err
 
 int App::runScript(ScriptConsole& console) {
     if (m_options.script == "-") return console.run(std::cin, "standard input");
+    // A folder opens as a stream that reads as empty: the run would pass having done nothing.
+    if (std::error_code ec; std::filesystem::is_directory(m_options.script, ec)) {
+        std::cerr << "movira-ring-toss: cannot read script " << m_options.script << ": it is a folder\n";
+        return 2;
+    }
     std::ifstream in(m_options.script);
     if (!in) {
         std::cerr << "movira-ring-toss: cannot read script " << m_options.script << "\n";

@@ -86,6 +86,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
         } else if (a == "--scene") {
             auto v = take("--scene");
             if (!v) return 2;
+            // Empty would quietly mean the first scene, which is not what was asked for.
+            if (v->empty()) { err << "movira-ring-toss: --scene needs a scene name\n"; return 2; }
             o.scene = *v;
         } else if (a == "--data-dir") {
             auto v = take("--data-dir");
@@ -95,6 +97,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
         } else if (a == "--script") {
             auto v = take("--script");
             if (!v) return 2;
+            if (v->empty()) { err << "movira-ring-toss: --script needs a file (or - for standard input)\n"; return 2; }
             o.script = *v;
         } else if (a == "--seed") {
             auto v = take("--seed");

@@ -133,18 +133,26 @@ ScriptConsole::Status ScriptConsole::execute(std::string_view raw, int lineNumbe
         if (!m_world.loadSceneNow(w[1])) return fail("scene " + w[1] + " could not be loaded (see the log above)");
         return kOk;
     }
+    // A typo of a few digits would otherwise stall a script for minutes before it carries on.
+    constexpr long long kMaxFrames = 1'000'000;
+    constexpr double kMaxWaitSeconds = 3600;
     if (cmd == "step") {
         long long n = 0;
-        if (w.size() != 2 || !integer(w[1], n) || n < 0 || n > 10'000'000) return fail("usage: step N (frames, 0 or more)");
+        if (w.size() != 2 || !integer(w[1], n) || n < 0) return fail("usage: step N (frames, 0 or more)");
+        if (n > kMaxFrames) return fail("step: " + w[1] + " frames is more than the limit of 1000000 at once");
         step(static_cast<int>(n));
         return kOk;
     }
     if (cmd == "wait") {
         double s = 0;
-        if (w.size() != 2 || !number(w[1], s) || s < 0) return fail("usage: wait SECONDS (game time)");
+        if (w.size() != 2 || !number(w[1], s) || !(s >= 0)) return fail("usage: wait SECONDS (game time)");
+        if (s > kMaxWaitSeconds) return fail("wait: " + w[1] + " seconds is more than the limit of 3600 (one hour of game time)");
         if (m_world.time().timeScale <= 0 && s > 0) return fail("wait: the time scale is 0, so game time does not advance");
         double until = m_world.time().gameTime + s - 1e-9;
-        for (long guard = 0; m_world.time().gameTime < until && guard < 10'000'000; ++guard) m_stepFrame();
+        for (long long frames = 0; m_world.time().gameTime < until; ++frames) {
+            if (frames == kMaxFrames) return fail("wait: game time did not pass " + w[1] + " seconds within 1000000 frames");
+            m_stepFrame();
+        }
         return kOk;
     }
     if (cmd == "press") return pointer(w, 0);
@@ -411,7 +419,11 @@ ScriptConsole::Status ScriptConsole::storeCommand(const std::vector<std::string>
     if (w.size() == 4 && w[1] == "set") {
         if (!integer(w[3], n) || n < INT32_MIN || n > INT32_MAX) return fail("store set: expected a 32-bit whole number, got \"" + w[3] + "\"");
         Store::write(w[2], static_cast<int>(n));
-        Store::flush();
+        if (!Store::flush()) {
+            // The game plays on from memory, and so does the script; a success line would be false.
+            m_out << "store " << w[2] << " = " << n << " (in memory only: it did not reach the disk)\n";
+            return kOk;
+        }
         m_out << "store " << w[2] << " = " << n << "\n";
         return kOk;
     }

@@ -1,5 +1,7 @@
 #include "progress/CollectionVariableManager.h"
 
+#include <climits>
+
 #include "platform/content/Registry.h"
 #include "platform/os/Settings.h"
 #include "platform/sdk/GameServices.h"
@@ -12,7 +14,8 @@ void CollectionVariableManager::onCreate() { instance.claim(this); }
 void CollectionVariableManager::onFirstFrame() { shotsCount = Store::read("shotsSave"); }
 
 void CollectionVariableManager::SaveShots() {
-    ++shotsCount;
+    // The total is stored as a signed 32-bit number; at its top it stays there rather than wrap.
+    if (shotsCount < INT_MAX) ++shotsCount;
     // The platform counts the steps each achievement needs; every throw sends the same fixed amounts.
     GameServices& services = GameServicesHub::current();
     services.incrementAchievement(Settings::get("achievement_ring_novice"), 250);

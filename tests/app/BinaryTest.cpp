@@ -26,6 +26,11 @@ TEST(GameBinary, CommandLineExitCodes) {
     CommandRun bad = runGame("--no-such-flag");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.output, "movira-ring-toss: unknown option \"--no-such-flag\" (see --help)\n");
+
+    TempDir folder("mrt-binary");
+    CommandRun notAFile = runGame("--headless --data-dir '" + folder.str() + "' --script '" + folder.str() + "'");
+    EXPECT_EQ(notAFile.exitCode, 2) << notAFile.output;
+    EXPECT_NE(notAFile.output.find("cannot read script " + folder.str() + ": it is a folder"), std::string::npos) << notAFile.output;
 }
 
 TEST(GameBinary, ScriptedRunsReportThroughTheirExitCode) {

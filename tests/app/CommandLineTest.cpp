@@ -61,6 +61,9 @@ TEST(CommandLine, FaultsGiveOneLineAndExitTwo) {
         {{"--mode", "7"}, "--mode expects 1, 2, 3 or 4"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"extra"}, "unknown option \"extra\""},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--scene="}, "--scene needs a scene name"},
+        {{"--script", ""}, "--script needs a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

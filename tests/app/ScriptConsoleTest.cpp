@@ -6,6 +6,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
 #include "platform/store/ProgressStore.h"
+#include "support/Scratch.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -89,6 +90,16 @@ TEST_F(Console, ReadsAndWritesFieldsStoreAndState) {
     EXPECT_GE(Store::flushCount(), 1);
 }
 
+TEST_F(Console, StoreSetSaysSoWhenTheValueDidNotReachTheDisk) {
+    TempDir dataDir;
+    ProgressStore first(dataDir.str());
+    ProgressStore second(dataDir.str());  // a second copy of the game: it never saves
+    Store::install(&second);
+    EXPECT_EQ(run("store set shotsSave 12\nexpect store shotsSave == 12\n"), 0) << err.str();
+    Store::install(nullptr);
+    EXPECT_EQ(out.str(), "store shotsSave = 12 (in memory only: it did not reach the disk)\n");
+}
+
 TEST_F(Console, WaitAdvancesGameTimeAndClickReachesTheElement) {
     EXPECT_EQ(run("wait 0.5\nclick Box/Lid\n"), 0) << err.str();
     EXPECT_NEAR(world->time().gameTime, 0.5 + 1.0 / 60, 1e-3);
@@ -111,6 +122,9 @@ TEST_F(Console, BadLinesStopTheRunWithTheirLineNumber) {
         {"load ../x\n", "line 1: \"../x\" is not a scene name"},
         {"expect Counter.rate ~ 1\n", "line 1: expect: unknown operator \"~\""},
         {"store set k many\n", "line 1: store set: expected a 32-bit whole number"},
+        {"step 100000000\n", "line 1: step: 100000000 frames is more than the limit of 1000000 at once"},
+        {"wait 1e9\n", "line 1: wait: 1e9 seconds is more than the limit of 3600"},
+        {"wait nan\n", "line 1: usage: wait SECONDS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

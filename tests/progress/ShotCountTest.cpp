@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ TEST(ShotCountFields, EveryDesignerFieldIsRegisteredInOrder) {
 
 TEST_F(ShotCount, EveryThrowIsStoredAndFlushedAtOnce) {
     struct Case { int stored, after; };
-    for (auto [stored, after] : {Case{0, 1}, {1, 2}, {249, 250}}) {
+    for (auto [stored, after] : {Case{0, 1}, {1, 2}, {249, 250}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}}) {
         SCOPED_TRACE(stored);
         Store::resetMemory();
         if (stored) Store::write("shotsSave", stored);

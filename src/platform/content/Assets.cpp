@@ -1,8 +1,10 @@
 #include "platform/content/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace {
@@ -35,14 +37,33 @@ const std::filesystem::path& dir() {
 void setDir(std::filesystem::path d) { override() = std::move(d); }
 
 bool readText(const std::filesystem::path& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A FIFO or a device would block the read for ever: refused before opening, and opened without
+    // blocking in case it was swapped in between.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "is not a regular file";
+        return false;
+    }
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot be read";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "is not a regular file";
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (n < 0) {
+        error = "cannot be read";
+        return false;
+    }
+    out = std::move(text);
     return true;
 }
 }  // namespace Assets

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/content/Assets.h"
+#include "platform/content/JsonCheck.h"
 #include "platform/content/Registry.h"
 #include "platform/content/detail/Copy.h"
 #include "platform/content/detail/ValueParse.h"
@@ -471,6 +472,11 @@ bool validName(std::string_view name) {
 }
 
 bool build(World& world, std::string_view file, std::string_view text, std::vector<Object*>& roots, std::string& error) {
+    if (auto trouble = JsonCheck::scan(text)) {
+        error = "scene: " + std::string(file) + ": " + lineAndColumn(text, trouble->byte + 1) +
+                (trouble->field.empty() ? "" : ": field \"" + trouble->field + "\"") + ": " + trouble->problem;
+        return false;
+    }
     json doc;
     try {
         doc = json::parse(text);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <variant>
 
+#include "platform/content/JsonCheck.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -53,6 +54,12 @@ struct Refusal {
 
 // Parses `text` into `out`. With a schema, every key must be in it with the same type.
 bool parse(const std::string& text, const Values* schema, Values& out, Refusal& refusal) {
+    if (auto trouble = JsonCheck::scan(text)) {
+        refusal.line = lineAt(text, trouble->byte);
+        refusal.key = trouble->field;
+        refusal.problem = trouble->problem;
+        return false;
+    }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);

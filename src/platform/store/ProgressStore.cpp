@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kFileName = "progress.db";
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kBuildingSuffix = ".new";
 // Files SQLite keeps next to the database; a damaged store is moved aside together with them, and
 // one left without its database must not be replayed into a fresh store.
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
@@ -338,9 +341,16 @@ Opened loadCopy(const std::string& path) {
         return out;
     }
     fs::path copy = fs::path(tmpl) / kFileName;
-    fs::copy_file(path, copy, ec);
-    if (!ec && exists(path + "-wal")) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
-    if (!ec && exists(path + "-journal")) fs::copy_file(path + "-journal", copy.string() + "-journal", ec);
+    // A copy keeps the mode bits of a read-only original, and SQLite opens a read-only file without
+    // replaying its log: the copy must be writable.
+    auto copyWritable = [&](const std::string& suffix) {
+        if (ec || (!suffix.empty() && !exists(path + suffix))) return;
+        fs::copy_file(path + suffix, copy.string() + suffix, ec);
+        if (!ec) fs::permissions(copy.string() + suffix, fs::perms::owner_read | fs::perms::owner_write, ec);
+    };
+    copyWritable("");
+    copyWritable("-wal");
+    copyWritable("-journal");
     if (ec) {
         out.outcome = Outcome::Unwritable;
         out.why = "could not copy the file to read it: " + ec.message();
@@ -377,10 +387,13 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// Moves the file and its companions to `<path>.damaged-<time>[-N]`; fills `aside`, or `error`.
-bool moveAside(const std::string& path, std::string& aside, std::string& error) {
+// Moves the file and its companions to `<path>.damaged-<time>[-N]`, or only the one companion
+// `onlyCompanion`; fills `aside`, or `error`.
+bool moveAside(const std::string& path, std::string& aside, std::string& error, const char* onlyCompanion = nullptr) {
     std::string base = path + ".damaged-" + timestamp();
-    bool mainThere = exists(path);
+    bool mainThere = !onlyCompanion && exists(path);
+    std::vector<const char*> companions(kCompanions.begin(), kCompanions.end());
+    if (onlyCompanion) companions = {onlyCompanion};
     for (int n = 1; n < 1000; ++n) {
         std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
         bool taken = exists(candidate);
@@ -395,7 +408,7 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
             }
         }
         std::vector<const char*> moved;
-        for (const char* c : kCompanions) {
+        for (const char* c : companions) {
             if (!exists(path + c)) continue;
             if (int err = renameNoReplace(path + c, candidate + c); err != 0) {
                 // A companion left behind would be replayed into the fresh store: put all back.
@@ -412,6 +425,76 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     error = "no free name to move it to";
     return false;
 }
+
+void removeWithCompanions(const std::string& path) {
+    ::unlink(path.c_str());
+    for (const char* c : kCompanions) ::unlink((path + c).c_str());
+}
+
+void syncFolderOf(const std::string& path) {
+    int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A new store is built under a side name and renamed into place once its table is committed, so
+// the real name never holds a half-made file: not after a kill, nor when the disk is full. Runs
+// with the lock file held, so whatever holds the side name was left by a run that died building.
+Opened createAndOpen(const std::string& path, std::unique_ptr<ProgressStore::Db>& into) {
+    const std::string building = path + kBuildingSuffix;
+    removeWithCompanions(building);
+    Opened made;
+    {
+        std::unique_ptr<ProgressStore::Db> db;
+        made = openForWriting(building, db);
+    }  // closing copies the log into the file and removes it
+    if (made.outcome == Outcome::Ok && exists(building + "-wal")) {
+        made.outcome = Outcome::Unwritable;
+        made.why = "the new file could not be completed";
+    }
+    if (made.outcome == Outcome::Ok) {
+        if (int err = renameNoReplace(building, path); err != 0) {
+            made.outcome = err == EEXIST ? Outcome::Busy : Outcome::Unwritable;
+            made.why = std::string("the new file could not be put in place: ") + std::strerror(err);
+        }
+    }
+    if (made.outcome != Outcome::Ok) {
+        removeWithCompanions(building);
+        return made;
+    }
+    syncFolderOf(path);
+    return openForWriting(path, into);
+}
+
+ssize_t readStart(const std::string& file, unsigned char* into, std::size_t bytes) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t got = ::pread(fd, into, bytes, 0);
+    ::close(fd);
+    return got;
+}
+
+// The store always keeps its log in -wal, so a rollback journal beside a store in that mode is
+// someone else's, as is a -wal without a log header; SQLite would replay or drop either without
+// a word.
+std::optional<std::string> strayCompanion(const std::string& path, const char* companion) {
+    std::string file = path + companion;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || st.st_size == 0) return std::nullopt;
+    if (std::strcmp(companion, "-journal") == 0) {
+        std::array<unsigned char, 20> db{};
+        if (readStart(path, db.data(), db.size()) < 20 || db[18] != 2 || db[19] != 2) return std::nullopt;
+        return std::string("a rollback journal (") + kFileName + "-journal) lies beside a store that keeps its log in -wal";
+    }
+    if (!S_ISREG(st.st_mode)) return std::string(kFileName) + "-wal is not a regular file";
+    std::array<unsigned char, 32> header{};
+    ssize_t got = readStart(file, header.data(), header.size());
+    std::uint32_t magic = got >= 32 ? bigEndian32(header.data()) : 0;
+    if ((magic != 0x377f0682u && magic != 0x377f0683u) || bigEndian32(&header[4]) != 3007000u)
+        return std::string(kFileName) + "-wal does not start with a write-ahead log header";
+    return std::nullopt;
+}
 }  // namespace
 
 ProgressStore::ProgressStore() = default;
@@ -423,6 +506,37 @@ ProgressStore::ProgressStore(const std::string& dataDir) : m_path((fs::path(data
 
 ProgressStore::~ProgressStore() {
     if (m_mode != Mode::Memory && m_mode != Mode::NoSave && unflushedCount() > 0) flush();
+    m_db.reset();
+    if (m_lockFd >= 0) ::close(m_lockFd);
+}
+
+// Taken before the store's files are even looked at: a copy of the game started at the same moment
+// would otherwise find this one's file half-made and take it for damage.
+ProgressStore::Lock ProgressStore::takeLock() {
+    if (m_lockFd >= 0) return Lock::Held;
+    std::string lockPath = m_path + kLockSuffix;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);  // a folder this run may not write
+    if (fd < 0) return Lock::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        return err == EWOULDBLOCK ? Lock::Taken : Lock::Unavailable;
+    }
+    m_lockFd = fd;
+    return Lock::Held;
+}
+
+void ProgressStore::keepAsideStrayCompanions() {
+    for (const char* companion : {"-journal", "-wal"}) {
+        std::optional<std::string> why = strayCompanion(m_path, companion);
+        if (!why) continue;
+        std::string aside, error;
+        if (moveAside(m_path, aside, error, companion))
+            notice("A leftover file beside your saved progress did not belong to it; it was kept aside as " + aside + ".", *why);
+        else
+            Log::line("store: " + m_path + ": " + *why + "; moving it aside failed: " + error);
+    }
 }
 
 int ProgressStore::read(std::string_view key) const {
@@ -542,6 +656,14 @@ bool ProgressStore::connect(bool firstTime) {
     std::error_code ec;
     fs::create_directories(fs::path(m_path).parent_path(), ec);
     if (ec) return unwritable("the folder cannot be created: " + ec.message());
+    switch (takeLock()) {
+    case Lock::Held: break;
+    case Lock::Taken: return noSave(kSecondCopy, std::string("another process holds ") + kFileName + kLockSuffix);
+    case Lock::Unavailable:
+        Log::once("store: " + m_path + kLockSuffix + ": cannot be opened (" + std::strerror(errno) +
+                  "); running copies of the game are told apart by the database's own lock only");
+        break;
+    }
 
     Inspection inspection = inspectPath(m_path);
     if (inspection.verdict == Verdict::Unreadable)
@@ -556,13 +678,23 @@ bool ProgressStore::connect(bool firstTime) {
             return noSave("Your saved progress at " + m_path +
                               " could not be opened; this run keeps progress in memory only and will not save.",
                           "the file cannot be read: " + inspection.why);
+        if (inspection.verdict == Verdict::Healthy) keepAsideStrayCompanions();
+        if (inspection.verdict == Verdict::Healthy && ::access(m_path.c_str(), W_OK) != 0) {
+            std::string why = std::strerror(errno);
+            if (Opened copy = loadCopy(m_path); copy.outcome == Outcome::Ok) {
+                merge(copy.rows);
+                return noSave("Your saved progress at " + m_path +
+                                  " is read-only: it was read, but progress from this run will not be saved.",
+                              "the file cannot be written: " + why);
+            }
+        }
     }
     if (inspection.verdict == Verdict::Damaged) {
         moveAsideAndStartFresh(inspection.why);
         return m_mode == Mode::Open;
     }
 
-    Opened opened = openForWriting(m_path, m_db);
+    Opened opened = inspection.verdict == Verdict::Missing ? createAndOpen(m_path, m_db) : openForWriting(m_path, m_db);
     switch (opened.outcome) {
     case Outcome::Ok:
         merge(opened.rows);
@@ -606,7 +738,7 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why) {
            why);
     // Everything this run knows belongs in the fresh file.
     for (auto& [key, entry] : m_values) entry.dirty = true;
-    Opened fresh = openForWriting(m_path, m_db);
+    Opened fresh = createAndOpen(m_path, m_db);
     if (fresh.outcome == Outcome::Ok) {
         m_mode = Mode::Open;
         return;

@@ -5,7 +5,8 @@
 // The file is `<dataDir>/progress.db`. A file that is not a healthy store is never written over: it
 // is moved aside, the player is told once (see notices()), and a fresh store is started. When the
 // store cannot be written the values stay in memory and the next flush tries again; when another
-// running copy of the game holds the file, this copy keeps its values in memory and never saves.
+// running copy of the game holds `<dataDir>/progress.db.lock`, this copy keeps its values in memory
+// and never saves. A new store is built as `progress.db.new` and renamed into place when complete.
 
 #include <cstdint>
 #include <map>
@@ -65,6 +66,9 @@ private:
     enum class Mode { Memory, Open, Retry, NoSave };
 
     bool connect(bool firstTime);
+    enum class Lock { Held, Taken, Unavailable };
+    Lock takeLock();
+    void keepAsideStrayCompanions();
     bool writeDirty();
     void notice(const std::string& plain, const std::string& detail);
     void tellUnwritable(const std::string& detail);
@@ -74,6 +78,7 @@ private:
     std::string m_path;
     Mode m_mode = Mode::Memory;
     std::unique_ptr<Db> m_db;
+    int m_lockFd = -1;  // flock on progress.db.lock, held for the run
     bool m_toldUnwritable = false;
     std::vector<std::string> m_notices;
     std::int64_t m_writes = 0, m_flushes = 0;

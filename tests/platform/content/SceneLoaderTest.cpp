@@ -3,7 +3,13 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include "platform/content/Assets.h"
+#include "platform/core/Log.h"
+#include "support/Scratch.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -130,17 +136,29 @@ TEST_F(SceneFiles, FaultsAreRefusedWholeWithFileObjectAndField) {
         {"bad_set_child.json", "scene: bad_set_child.json: Copy.set: \"Lid#Sample.count\": the copy has no object \"Lid\""},
         {"bad_set_ambiguous.json", "scene: bad_set_ambiguous.json: Copy.set: \"Sample.count\": Copy has 2 Sample components; name one as Sample[0] to Sample[1]"},
         {"bad_set_without_prototype.json", "scene: bad_set_without_prototype.json: A: \"set\" overrides the fields of a prototype's copy"},
+        {"bad_number_range.json", "scene: bad_number_range.json: line 1, column 74: field \"speed\": the number 1e400 is out of range"},
     };
     // A good scene is in place; a refused one must leave it as it was.
     loadText(R"({"objects": [{"name": "Keep"}]})");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+    auto refused = [&](const std::string& file, const std::string& text, const std::string& message) {
+        SCOPED_TRACE(file);
         std::string error;
-        EXPECT_FALSE(SceneLoader::loadText(*world, c.file, readFixture(std::string("fixtures/scenes/") + c.file), error));
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_FALSE(SceneLoader::loadText(*world, file, text, error));
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
         EXPECT_NE(world->find("Keep"), nullptr);
         EXPECT_EQ(world->objectCount(), 1u) << "nothing half-loaded";
-    }
+    };
+    for (const Case& c : cases) refused(c.file, readFixture(std::string("fixtures/scenes/") + c.file), c.message);
+
+    // Too deep to keep as fixtures: each would overflow the stack of a recursive parse.
+    std::string deepList = R"({"objects": [{"name": "A", "components": [{"type": "Sample", "numbers": )" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+    refused("deep_list.json", deepList, "scene: deep_list.json: line 1, column 268: field \"numbers\": nested deeper than 200 levels");
+    std::string deepChildren = R"({"objects": [)";
+    for (int i = 0; i < 10000; ++i) deepChildren += R"({"name": "c", "children": [)";
+    for (int i = 0; i < 10000; ++i) deepChildren += "]}";
+    refused("deep_children.json", deepChildren + "]}",
+            "scene: deep_children.json: line 1, column 2687: field \"children\": nested deeper than 200 levels");
 }
 
 TEST_F(SceneFiles, APrototypeCopyLoadsExactlyLikeTheObjectWrittenOut) {
@@ -159,6 +177,21 @@ TEST_F(SceneFiles, SceneNamesAreNeverPaths) {
     for (const char* bad : {"../etc/passwd", "a/b", "", "x.json", "a b"}) EXPECT_FALSE(SceneLoader::validName(bad)) << bad;
     EXPECT_TRUE(SceneLoader::validName("SwipeTest"));
     EXPECT_FALSE(world->loadSceneNow("../../etc/passwd"));
+}
+
+TEST_F(SceneFiles, ASceneThatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes" / "Folder.json");
+    ASSERT_EQ(::mkfifo((assets.path() / "scenes" / "Pipe.json").c_str(), 0600), 0);  // no writer: a read would block
+    Assets::setDir(assets.path());
+    SceneLoader::install(*world);
+    for (const char* name : {"Pipe", "Folder"}) {
+        SCOPED_TRACE(name);
+        Log::clear();
+        EXPECT_FALSE(world->loadSceneNow(name));
+        EXPECT_TRUE(Log::contains("scene: " + std::string(name) + ".json: is not a regular file"));
+    }
+    Assets::setDir({});
 }
 
 TEST_F(SceneFiles, SpawnCopiesComponentsAndChildrenAndPointsInnerRefsAtTheCopy) {

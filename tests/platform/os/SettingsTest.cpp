@@ -73,7 +73,7 @@ TEST_F(SettingsTest, UserFileOverridesSingleKeys) {
 TEST_F(SettingsTest, BadUserFileIsRefusedWholeWithOneLineNamingFileLineAndKey) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         std::string where;  // expected "file:line" suffix and key in the log line
         const char* key;
     };
@@ -86,6 +86,9 @@ TEST_F(SettingsTest, BadUserFileIsRefusedWholeWithOneLineNamingFileLineAndKey) {
         {"number where text belongs", "{\n  \"adUnitBanner\": 42\n}", ":2:", "\"adUnitBanner\""},
         {"fraction where a whole number belongs", "{ \"bannerSeconds\": 2.5 }", ":1:", "\"bannerSeconds\""},
         {"unknown key", "{\n  \"adUnitBanner\": \"x\",\n\n  \"colour\": \"red\"\n}", ":4:", "\"colour\""},
+        {"number beyond any range", "{\n  \"adUnitBanner\": \"x\",\n  \"bannerSeconds\": -1e400\n}", ":3:", "\"bannerSeconds\""},
+        {"nesting that would overflow the stack",
+         "{\n  \"adUnitBanner\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}", ":3:", "\"adUnitBanner\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,8 +117,8 @@ TEST_F(ProgressStoreTest, KillDuringACheckpointIsNotMistakenForDamage) {
     for (std::size_t at = 32; at + frame <= wal.size(); at += frame)
         if (wal.compare(at, 4, std::string("\0\0\0\1", 4)) == 0) newestPage1 = wal.substr(at + 24, page);
     ASSERT_EQ(newestPage1.size(), page);
-    ASSERT_EQ(db.size(), page);
-    writeBytes(file(), newestPage1);
+    ASSERT_EQ(db.size(), 2 * page);  // as made: the header page and the empty table
+    writeBytes(file(), newestPage1 + db.substr(page));
 
     ProgressStore store(dir());
     EXPECT_TRUE(store.notices().empty()) << store.notices().front();

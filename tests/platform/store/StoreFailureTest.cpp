@@ -321,3 +321,172 @@ TEST_F(StoreFailureTest, SecondCopyOfTheGameRunsFromMemoryAndNeverTouchesTheFile
     after.write("shotsSave", 501);
     EXPECT_TRUE(after.flush());
 }
+
+TEST_F(StoreFailureTest, TwoCopiesStartedTogetherOnAnEmptyFolderLeaveExactlyOneSaving) {
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dataDir());
+        int go[2], done[2], said[2][2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        pid_t copies[2];
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(::pipe(said[c]), 0);
+            copies[c] = ::fork();
+            if (copies[c] == 0) {
+                Log::setEcho(false);
+                ::close(go[1]);
+                ::close(done[1]);
+                char byte;
+                [[maybe_unused]] ssize_t n = ::read(go[0], &byte, 1);  // both start at the same moment
+                {
+                    ProgressStore store(dir());
+                    store.write("copy" + std::to_string(c), 1);
+                    std::string out = std::string(store.flush() ? "saved" : "kept") + "|" +
+                                      (store.notices().empty() ? "" : store.notices().front()) + "\n";
+                    n = ::write(said[c][1], out.data(), out.size());
+                    n = ::read(done[0], &byte, 1);  // both stay open until the parent has both answers
+                }
+                ::_exit(0);
+            }
+            ::close(said[c][1]);
+        }
+        ::close(go[0]);
+        ::close(done[0]);
+        ::close(go[1]);
+        std::string out[2];
+        for (int c = 0; c < 2; ++c) {
+            char buffer[512];
+            ssize_t n;
+            while (out[c].find('\n') == std::string::npos && (n = ::read(said[c][0], buffer, sizeof buffer)) > 0)
+                out[c].append(buffer, static_cast<std::size_t>(n));
+            ::close(said[c][0]);
+        }
+        ::close(done[1]);
+        for (pid_t pid : copies) ::waitpid(pid, nullptr, 0);
+
+        int saver = out[0].rfind("saved|\n", 0) == 0 ? 0 : 1;
+        EXPECT_EQ(out[saver], "saved|\n");
+        EXPECT_EQ(out[1 - saver], "kept|" + kSecondCopy + "\n");
+        EXPECT_TRUE(filesStartingWith(dataDir(), "progress.db.damaged").empty());
+        ProgressStore after(dir());
+        EXPECT_TRUE(after.notices().empty());
+        EXPECT_EQ(after.read("copy" + std::to_string(saver)), 1);
+        EXPECT_EQ(after.read("copy" + std::to_string(1 - saver)), 0);
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(StoreFailureTest, FirstStartOnAFullDiskSaysSoOnceAndLeavesNoFilesBehind) {
+    ChildResult child = inChild([&](const auto&) -> std::string {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit full = limit;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        ProgressStore store(dir());
+        int flushed = 0;
+        for (int i = 1; i <= 50; ++i) {
+            store.write("shotsSave", i);
+            flushed += store.flush() ? 1 : 0;
+        }
+        std::string out = std::to_string(flushed) + "|" + std::to_string(store.notices().size()) + "|";
+        for (const fs::path& f : filesStartingWith(dataDir(), "")) out += f.filename().string() + ",";
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        out += store.flush() ? "|flushed|" : "|kept|";
+        for (const std::string& n : store.notices()) out += n;
+        return out;
+    });
+    EXPECT_EQ(child.output.rfind("0|1|progress.db.lock,|flushed|Your progress cannot be saved", 0), 0u) << child.output;
+    EXPECT_EQ(ProgressStore(dir()).read("shotsSave"), 50);
+}
+
+TEST_F(StoreFailureTest, KillAtAnyMomentOfAFirstStartIsNotTakenForDamageNextTime) {
+    // A file-size limit kills the child at its first write past it (SIGXFSZ), at a different step
+    // of making the store each time.
+    int kills = 0;
+    for (rlim_t killAt : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{4096}, rlim_t{5000}, rlim_t{8192}, rlim_t{12000}}) {
+        SCOPED_TRACE("killed at byte " + std::to_string(killAt));
+        fs::remove_all(dataDir());
+        ChildResult child = inChild([&](const auto&) -> std::string {
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = killAt;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ProgressStore store(dir());
+            store.write("shotsSave", 1);
+            store.flush();
+            return "lived";
+        });
+        if (child.output == "lived") continue;  // the whole start fitted under the limit
+        kills += WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGXFSZ;
+        ProgressStore next(dir());
+        EXPECT_TRUE(next.notices().empty()) << next.notices().front();
+        EXPECT_TRUE(next.saving());
+        EXPECT_TRUE(filesStartingWith(dataDir(), "progress.db.damaged").empty());
+        EXPECT_TRUE(filesStartingWith(dataDir(), "progress.db.new").empty());
+    }
+    EXPECT_GE(kills, 4);
+}
+
+TEST_F(StoreFailureTest, LeftoverJournalOrGarbageLogIsKeptAsideAndTheValuesStay) {
+    struct Case {
+        const char* companion;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"-journal", "a rollback journal from some other program"},
+        {"-wal", "not a write-ahead log at all, just some garbage bytes"},
+        {"-wal", "short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.companion) + ": " + c.bytes);
+        fs::remove_all(dataDir());
+        {
+            ProgressStore store(dir());
+            store.write("highScore", 7);
+            ASSERT_TRUE(store.flush());
+        }
+        writeBytes(file().string() + c.companion, c.bytes);
+        ProgressStore store(dir());
+        ASSERT_EQ(store.notices().size(), 1u);
+        std::vector<fs::path> aside = filesStartingWith(dataDir(), "progress.db.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(aside[0].string().ends_with(c.companion));
+        EXPECT_EQ(readBytes(aside[0]), c.bytes);
+        EXPECT_NE(store.notices().front().find("kept aside as " + aside[0].string()), std::string::npos) << store.notices().front();
+        EXPECT_EQ(store.read("highScore"), 7);
+        EXPECT_TRUE(store.saving());
+    }
+}
+
+TEST_F(StoreFailureTest, ReadOnlyFileIsReadAndTheRunSaysOnceThatItWillNotSave) {
+    {
+        ProgressStore store(dir());
+        store.write("shotsSave", 320);
+        store.write("toyC", 2);
+        ASSERT_TRUE(store.flush());
+    }
+    fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string before = readBytes(file());
+
+    ChildResult child = inChild([&](const auto&) -> std::string {
+        if (!dropPrivilegesOwning(dataDir())) return "skip";
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ProgressStore store(dir());
+        std::string out = std::to_string(store.read("shotsSave")) + "|" + std::to_string(store.read("toyC")) + "|";
+        store.write("shotsSave", 321);
+        out += store.flush() ? "flushed|" : "kept|";
+        out += store.flush() ? "flushed|" : "kept|";
+        out += std::to_string(store.read("shotsSave")) + "|";
+        for (const std::string& n : store.notices()) out += n + "|";
+        return out;
+    });
+    if (child.output == "skip") GTEST_SKIP() << "cannot drop root privileges, and root ignores a read-only file";
+    EXPECT_EQ(child.output, "320|2|kept|kept|321|Your saved progress at " + file().string() +
+                                " is read-only: it was read, but progress from this run will not be saved.|");
+    EXPECT_EQ(readBytes(file()), before);
+}
