@@ -1,9 +1,9 @@
 #include "progress/CollectionVariableManager.h"
 
 #include "platform/content/Registry.h"
-#include "platform/os/Settings.h"
-#include "platform/sdk/GameServices.h"
 #include "platform/store/ProgressStore.h"
+#include "services/GPGSIds.h"
+#include "services/PlayGamesScript.h"
 
 Instance<CollectionVariableManager> CollectionVariableManager::instance;
 
@@ -14,11 +14,10 @@ void CollectionVariableManager::onFirstFrame() { shotsCount = Store::read("shots
 void CollectionVariableManager::SaveShots() {
     ++shotsCount;
     // The platform counts the steps each achievement needs; every throw sends the same fixed amounts.
-    GameServices& services = GameServicesHub::current();
-    services.incrementAchievement(Settings::get("achievement_ring_novice"), 250);
-    services.incrementAchievement(Settings::get("achievement_ring_adept"), 500);
-    services.incrementAchievement(Settings::get("achievement_ring_expert"), 1000);
-    services.incrementAchievement(Settings::get("achievement_ring_master"), 2000);
+    PlayGamesScript::IncrementAchievement(GPGSIds::achievement_ring_novice(), 250);
+    PlayGamesScript::IncrementAchievement(GPGSIds::achievement_ring_adept(), 500);
+    PlayGamesScript::IncrementAchievement(GPGSIds::achievement_ring_expert(), 1000);
+    PlayGamesScript::IncrementAchievement(GPGSIds::achievement_ring_master(), 2000);
     Store::write("shotsSave", shotsCount);
     Store::flush();
 }
