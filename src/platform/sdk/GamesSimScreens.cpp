@@ -20,6 +20,10 @@ class CloseButton : public Component {
 public:
     explicit CloseButton(GamesSim& sim) : m_sim(sim) {}
     void onPointerUp(const PointerEvent&) override { m_sim.closeScreen(); }
+    bool click() override {
+        m_sim.closeScreen();
+        return true;
+    }
 
 private:
     GamesSim& m_sim;
