@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
+#include "app/ScriptConsole.h"
 #include "platform/content/Assets.h"
 #include "platform/os/Settings.h"
 #include "platform/sdk/GamesSim.h"
@@ -135,6 +137,19 @@ TEST_F(Games, ScreensOpenAtOnceAndCloseAndSignInShowsANotice) {
     EXPECT_EQ(s.screenShown(), "sign-in");
     frames(60 * 3);
     EXPECT_EQ(s.screenShown(), "");
+}
+
+TEST_F(Games, ConsoleSwitchesTheModeAndRefusesOtherWords) {
+    std::ostringstream out, err;
+    ScriptConsole console(*world, [this] { frames(1); }, out, err);
+    EXPECT_EQ(console.execute("sdk games", 1), ScriptConsole::kBadCommand);  // nothing simulated yet
+    GamesSim& s = sim();
+    EXPECT_EQ(console.execute("sdk games signed-out", 2), ScriptConsole::kOk);
+    EXPECT_EQ(s.mode(), GamesSim::Mode::SignedOut);
+    EXPECT_NE(out.str().find("signed-out, signed out"), std::string::npos) << out.str();
+    EXPECT_EQ(console.execute("sdk games offline", 3), ScriptConsole::kBadCommand);
+    EXPECT_NE(err.str().find("usage: sdk games [ok|fail|signed-out]"), std::string::npos) << err.str();
+    EXPECT_EQ(s.mode(), GamesSim::Mode::SignedOut);
 }
 
 class Wrapper : public WorldTest {

@@ -10,20 +10,25 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace {
 constexpr int kSortOrder = 1000;  // above every scene canvas and the other simulators' banners
 constexpr double kNoticeSeconds = 2.5;
 
-class CloseButton : public Component {
+// A widget of the UI toolkit, so a tap, the keyboard and the console's click all reach it, and the
+// keyboard's focus stays on the open screen rather than the menu under the veil.
+class CloseButton : public Selectable {
 public:
     explicit CloseButton(GamesSim& sim) : m_sim(sim) {}
-    void onPointerUp(const PointerEvent&) override { m_sim.closeScreen(); }
     bool click() override {
         m_sim.closeScreen();
         return true;
     }
+
+protected:
+    void pointerClick() override { click(); }
 
 private:
     GamesSim& m_sim;
