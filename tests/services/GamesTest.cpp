@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Settings::clear();
-        Settings::setInt("gamesReplyMs", 300);
+        Settings::setInt("sdkDelayMs", 300);
         Settings::set("gamesAchievementSteps", "nov=62500,ad=250000,ex=1000000,ma=4000000");
     }
     void TearDown() override {
@@ -67,7 +67,7 @@ TEST_F(Games, EveryRequestIsAnsweredAfterTheDelayWithTheModesOutcome) {
 
 TEST_F(Games, ShippedStepTotalsCompleteEachAchievementAtItsThrowCount) {
     ASSERT_TRUE(Settings::load(Assets::dir().string(), ""));
-    Settings::setInt("gamesReplyMs", 0);
+    Settings::setInt("sdkDelayMs", 0);
     GamesSim& s = sim();
     signIn(s);
     const std::vector<std::pair<std::string, int>> ach = {{Settings::get("achievement_ring_novice"), 250},

@@ -48,9 +48,9 @@ void GamesSim::readSettings() {
         else if (s != "simulated")
             Log::line("settings.json: \"services\" is \"" + s + "\"; expected \"simulated\" or \"off\"; using simulated");
     }
-    if (Settings::has("gamesReplyMs")) m_delay = std::clamp(Settings::getInt("gamesReplyMs"), 0, 60000) / 1000.0;
-    if (Settings::has("gamesMode") && !setMode(Settings::get("gamesMode")))
-        Log::line("settings.json: \"gamesMode\" is \"" + Settings::get("gamesMode") +
+    if (Settings::has("sdkDelayMs")) m_delay = std::clamp(Settings::getInt("sdkDelayMs"), 0, 60000) / 1000.0;
+    if (Settings::has("sdkGames") && !setMode(Settings::get("sdkGames")))
+        Log::line("settings.json: \"sdkGames\" is \"" + Settings::get("sdkGames") +
                   "\"; expected \"ok\", \"fail\" or \"signed-out\"; using ok");
     if (!Settings::has("gamesAchievementSteps")) return;
     std::istringstream list(Settings::get("gamesAchievementSteps"));

@@ -8,7 +8,7 @@
 // not a healthy database is moved aside and a fresh one started.
 //
 // Settings it reads: "services" ("simulated" or "off": off answers every request with a failure at
-// once and shows nothing), "gamesReplyMs" (the answer delay), "gamesMode" ("ok", "fail",
+// once and shows nothing), "sdkDelayMs" (the answer delay), "sdkGames" ("ok", "fail",
 // "signed-out") and "gamesAchievementSteps" ("ID=STEPS,ID=STEPS,...": the steps each achievement
 // needs to complete).
 
