@@ -7,9 +7,9 @@
 
 #include "platform/content/Registry.h"
 #include "platform/content/SceneLoader.h"
-#include "platform/sdk/GamesSim.h"
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
+#include "platform/sdk/GamesSim.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
 
