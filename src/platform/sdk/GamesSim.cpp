@@ -133,15 +133,27 @@ void GamesSim::openDb(const std::string& dataDir) {
     Log::line("game services: " + path + " cannot be used; scores and achievements are kept for this run only");
 }
 
-void GamesSim::save(const std::string& table, const std::string& id, std::int64_t value, double percent) {
+void GamesSim::write(const char* sql, const std::string& id, std::int64_t value, double percent) {
     if (!m_db) return;
-    bool scores = table == "scores";
-    Stmt st(m_db->db, scores ? "INSERT OR REPLACE INTO scores(id, best) VALUES(?1, ?2)"
-                             : "INSERT OR REPLACE INTO achievements(id, steps, percent) VALUES(?1, ?2, ?3)");
+    Stmt st(m_db->db, sql);
     sqlite3_bind_text(st.s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(st.s, 2, value);
-    if (!scores) sqlite3_bind_double(st.s, 3, percent);
+    if (sqlite3_bind_parameter_count(st.s) >= 3) sqlite3_bind_double(st.s, 3, percent);
     if (sqlite3_step(st.s) != SQLITE_DONE) Log::once(std::string("game services: cannot save: ") + sqlite3_errmsg(m_db->db));
+}
+
+void GamesSim::saveScore(const std::string& id, std::int64_t best) {
+    write("INSERT OR REPLACE INTO scores(id, best) VALUES(?1, ?2)", id, best, 0);
+}
+
+void GamesSim::saveAchievement(const Achievement& a) {
+    write("INSERT OR REPLACE INTO achievements(id, steps, percent) VALUES(?1, ?2, ?3)", a.id, a.steps, a.percent);
+}
+
+GamesSim::Achievement& GamesSim::entry(const std::string& id) {
+    Achievement& a = m_achievements[id];
+    a.id = id;
+    return a;
 }
 
 void GamesSim::later(std::function<bool()> work, Done done) {
@@ -182,7 +194,7 @@ void GamesSim::addScoreToLeaderboard(std::string_view leaderboardId, std::int64_
             auto it = m_scores.find(id);
             if (it == m_scores.end() || it->second < score) {
                 m_scores[id] = score;
-                save("scores", id, score);
+                saveScore(id, score);
             }
             return true;
         },
@@ -194,10 +206,9 @@ void GamesSim::incrementAchievement(std::string_view achievementId, std::int32_t
     later(
         [this, id = std::string(achievementId), steps] {
             if (!signedInForRequests() || steps <= 0) return false;
-            Achievement& a = m_achievements[id];
-            a.id = id;
+            Achievement& a = entry(id);
             a.steps = a.total > 0 ? std::min(a.total, a.steps + steps) : a.steps + steps;
-            save("achievements", id, a.steps, a.percent);
+            saveAchievement(a);
             return true;
         },
         std::move(done));
@@ -208,10 +219,9 @@ void GamesSim::reportAchievementProgress(std::string_view achievementId, double 
     later(
         [this, id = std::string(achievementId), percent] {
             if (!signedInForRequests()) return false;
-            Achievement& a = m_achievements[id];
-            a.id = id;
+            Achievement& a = entry(id);
             a.percent = std::max(a.percent, std::clamp(percent, 0.0, 100.0));
-            save("achievements", id, a.steps, a.percent);
+            saveAchievement(a);
             return true;
         },
         std::move(done));

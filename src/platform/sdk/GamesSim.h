@@ -84,7 +84,10 @@ private:
     bool signedInForRequests() const { return m_signedIn && m_mode == Mode::Ok; }
     void readSettings();
     void openDb(const std::string& dataDir);
-    void save(const std::string& table, const std::string& id, std::int64_t value, double percent = 0);
+    Achievement& entry(const std::string& id);
+    void write(const char* sql, const std::string& id, std::int64_t value, double percent);
+    void saveScore(const std::string& id, std::int64_t best);
+    void saveAchievement(const Achievement& a);
     void buildScreens();
     void showScreen(const std::string& which);
     void fillList(bool achievementsList);
