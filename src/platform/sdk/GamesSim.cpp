@@ -172,10 +172,8 @@ void GamesSim::initialize() {
 
 void GamesSim::authenticate(Done done) {
     if (!m_available) return refuse("sign-in", done);
-    m_signingIn = true;
     later(
         [this] {
-            m_signingIn = false;
             if (m_mode != Mode::Ok) return false;
             if (!m_signedIn) {
                 m_signedIn = true;

@@ -97,7 +97,6 @@ private:
     Mode m_mode = Mode::Ok;
     double m_delay = 0.3;
     bool m_signedIn = false;
-    bool m_signingIn = false;
     int m_initialized = 0;
     std::map<std::string, std::int64_t, std::less<>> m_scores;
     std::map<std::string, Achievement, std::less<>> m_achievements;
