@@ -10,6 +10,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
 #include "platform/sdk/SdkScreensSystem.h"
+#include "platform/sdk/GamesSim.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/RectTransform.h"
 
@@ -92,8 +93,23 @@ std::string unquote(std::string s) {
 }
 }  // namespace
 
+// "sdk games ok|fail|signed-out" sets how the simulated game services answer from now on;
+// "sdk games" alone tells how they stand.
+static ScriptConsole::Status sdkGamesCommand(const std::vector<std::string>& args, ScriptConsole& c) {
+    GamesSim* sim = c.world().system<GamesSim>();
+    if (!sim) return c.fail("sdk games: the game services are not simulated in this run");
+    if (args.size() > 1 || (args.size() == 1 && !sim->setMode(args[0])))
+        return c.fail("usage: sdk games [ok|fail|signed-out]");
+    c.out() << "sdk games: " << (sim->available() ? GamesSim::modeWord(sim->mode()) : "off")
+            << (sim->signedIn() ? ", signed in" : ", signed out") << ", " << sim->pendingCount() << " waiting"
+            << (sim->screenShown().empty() ? "" : ", showing " + sim->screenShown()) << "\n";
+    return ScriptConsole::kOk;
+}
+
 ScriptConsole::ScriptConsole(World& world, std::function<void()> stepFrame, std::ostream& out, std::ostream& err)
-    : m_world(world), m_stepFrame(std::move(stepFrame)), m_out(out), m_err(err) {}
+    : m_world(world), m_stepFrame(std::move(stepFrame)), m_out(out), m_err(err) {
+    addCommand("sdk games", sdkGamesCommand);
+}
 
 ScriptConsole::Status ScriptConsole::fail(const std::string& message) {
     m_err << "script: line " << m_line << ": " << message << "\n";

@@ -10,10 +10,12 @@
 #include "platform/render/GlPainter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/SdkScreensSystem.h"
+#include "platform/sdk/GamesSim.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 void installSystems(App& app) {
     World& world = app.world();
@@ -29,6 +31,10 @@ void installSystems(App& app) {
     // Headless runs keep time by the frame clock, so their sounds end with it rather than the sound card's.
     audio.silent = app.options().headless;
     world.ownSystem(std::make_unique<AudioSystem>(audio));
+    // Kept next to the progress, so a run with a throwaway data folder keeps its scores there too.
+    const std::string& progress = app.store().path();
+    GameServicesHub::install(world.ownSystem(std::make_unique<GamesSim>(
+        world, progress.empty() ? std::string() : std::filesystem::path(progress).parent_path().string())));
     if (Window* window = app.window()) {
         auto* render = world.ownSystem(std::make_unique<RenderSystem>(*window));
         render->addOverlay([sdk, &world](GlPainter& p) { sdk->paint(p, world.screenSize()); });

@@ -7,9 +7,9 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/os/Settings.h"
-#include "platform/sdk/GameServices.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"
+#include "services/PlayGamesScript.h"
 #include "targets/ScoreManager.h"
 
 Instance<HighScoreController> HighScoreController::instance;
@@ -51,7 +51,7 @@ void HighScoreController::onFrame(float) {
             // Stored before it is sent: a refused submission must not cost the player the best.
             best = ScoreManager::myscore;
             Store::write(m.key, best);
-            GameServicesHub::current().addScoreToLeaderboard(Settings::get(m.leaderboard), best);
+            PlayGamesScript::AddScoreToLeaderboard(Settings::get(m.leaderboard), best);
             Store::flush();
         }
         if (Text* label = text.get())
