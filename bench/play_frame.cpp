@@ -156,7 +156,8 @@ void frame(Game& g, long n) {
     windowed().window->swap();
 }
 
-// Arguments: the 3D view's scale in percent of the window, and its samples a pixel.
+// Arguments: the 3D view's scale in percent of the window, and its samples a pixel (0: the
+// renderer's choice).
 void setScaleAndSamples(const benchmark::State& state) {
     Renderer& r = *windowed().render->renderer();
     r.setSceneScale(float(state.range(0)) / 100.0f);
@@ -197,7 +198,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["items"] = rs.itemsDrawn;
 }
 // A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
-BENCHMARK(BM_PlayFrame)->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->Args({75, 0})->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the drawing's CPU time goes in the play scene: each render stage waited for and measured
 // (slower in total than the frame above, which lets the stages overlap). Argument 1: with the
@@ -298,7 +299,7 @@ void BM_FollowCameraFlight(benchmark::State& state) {
     report(cpu, "cpu_ms", "cpu_p99_ms");
     if (wall.empty()) state.SkipWithError("the camera never moved");
 }
-BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FollowCameraFlight)->Args({75, 0})->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 

@@ -84,14 +84,15 @@ struct RenderOptions {
     /// shadow) changed since the last frame; all of it when the camera, the light or the sizes change.
     bool incremental = true;
     /// Samples a pixel of the 3D view is drawn with, for edges of the pad, the ring and the rack
-    /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU and
-    /// none on a software rasteriser, where four took a follow-camera frame from 17 to 47 CPU-ms
-    /// and an incremental play frame from 6.6 to 12.7, on two cores.
+    /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU. A
+    /// software rasteriser takes four only while the camera rests: there a still frame redraws
+    /// only what changed, where the samples cost little, but a moving camera's frame is drawn
+    /// whole, and four took one from 17 to 47 CPU-ms on two cores.
     int antialiasSamples = 0;
     /// While the camera moves every pixel of the view is drawn anew each frame, and motion hides
     /// detail: the view is then drawn at most at this scale of the window (1 = as when still),
     /// and sharp again on the first frame the camera rests.
-    float movingScale = 0.6f;
+    float movingScale = 0.55f;
 };
 
 class Renderer {
