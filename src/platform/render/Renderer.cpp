@@ -150,6 +150,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
                                                                : im.stillSamples);
     m_stats.sceneWidth = view.vw;
     m_stats.sceneHeight = view.vh;
+    m_stats.sceneSamples = view.samples;
 
     im.scene.collect(items, cam, view, m_options, im.gpu, im.shadow.casters, m_stats);
     ShadowFrame shadow = im.shadow.prepare(cam, light, view.aspect, m_options, im.gpu);
@@ -165,6 +166,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     fu.coarseShadows = moving && view.samples == 1 && m_options.movingScale < 1.0f;
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
     im.particles.draw(view, cam, m_stats);
+    im.scene.resolve(view, im.changes.dirty, whole);
 
     im.present.toWindow(view, im.scene.fbo, im.scene.color, im.changes.dirty, m_options, im.gpu, m_stats);
     clock.mark(RenderStage::Upscale);

@@ -66,6 +66,7 @@ struct RenderStats {
     int redrawnShadowTexels = 0;             ///< of the shadow map, this frame
     bool wholeView = false;                  ///< the 3D view was drawn whole (not only what changed)
     int sceneWidth = 0, sceneHeight = 0;
+    int sceneSamples = 1;  ///< a pixel of the 3D view was drawn with
 };
 
 /// Ways of saving work; each can be switched to see what it buys.
