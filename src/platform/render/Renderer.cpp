@@ -163,7 +163,8 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
                                  im.gpu, m_stats);
     im.particles.markChanged(view, im.changes.dirty, whole, m_stats);
     ScenePass::setViewUniforms(cam, light, view.viewProj, fu);
-    fu.coarseShadows = moving && view.samples == 1 && m_options.movingScale < 1.0f;
+    // The coarser moving view is drawn without samples (unless asked for): its shadows too.
+    fu.coarseShadows = moving && view.samples == 1;
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
     im.particles.draw(view, cam, m_stats);
     im.scene.resolve(view, im.changes.dirty, whole);

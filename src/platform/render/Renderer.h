@@ -86,9 +86,10 @@ struct RenderOptions {
     bool incremental = true;
     /// Samples a pixel of the 3D view is drawn with, for edges of the pad, the ring and the rack
     /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU. A
-    /// software rasteriser takes four only while the camera rests: there a still frame redraws
-    /// only what changed, where the samples cost little, but a moving camera's frame is drawn
-    /// whole, and four took one from 17 to 47 CPU-ms on two cores.
+    /// software rasteriser takes four only while the camera rests, where they show most and a
+    /// frame redraws only what changed: they took a play frame from 7.5 to 13.9 ms (p50, 11 to
+    /// 21 CPU-ms) on two cores, and would have taken a moving camera's frame, drawn whole, from
+    /// 17 to 47 CPU-ms.
     int antialiasSamples = 0;
     /// While the camera moves every pixel of the view is drawn anew each frame, and motion hides
     /// detail: the view is then drawn at most at this scale of the window (1 = as when still),

@@ -61,7 +61,7 @@ uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
 // sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
 // While the camera moves (uShadowTexel.x below zero) one comparison serves: motion hides the
-// harder edge, and the lookups are a fifth of a moving frame.
+// harder edge, and the four cost a tenth of a moving frame.
 float shadowTerm() {
     vec3 p = vShadow;
     float s;
