@@ -223,14 +223,16 @@ void BM_PlayFrameStages(benchmark::State& state) {
     r.setProfiling(true);
     long n = 0;
     for (; n < 30; ++n) frame(*g, n);
-    // Following, only the frames drawn whole count: those of the moving camera.
+    // Following, only the moving camera's frames count: drawn whole at the coarser scale (the
+    // first frame at rest, also drawn whole, is left out).
+    const float stillWidth = r.screenSize().x * 0.75f;
     double sum[int(RenderStage::Count)] = {}, rest = 0;
     long counted = 0;
     for (auto _ : state) {
         double c0 = cpuSeconds();
         frame(*g, n++);
         double c = (cpuSeconds() - c0) * 1000.0;
-        if (following && !r.stats().wholeView) continue;
+        if (following && (!r.stats().wholeView || float(r.stats().sceneWidth) > stillWidth - 1.0f)) continue;
         ++counted;
         for (int k = 0; k < int(RenderStage::Count); ++k) {
             sum[k] += r.stats().stageCpuMs[k];
