@@ -4,9 +4,11 @@
 //                         3D and HUD drawing, swap) while throws are played over and over: wall
 //                         and CPU milliseconds a frame (CPU counts Mesa's rasteriser threads too, so
 //                         it is what a 2-core machine has to spend), p50/p99, heap allocations.
-//   BM_FollowCameraFlight the same throws with the follow camera switched on, timed only over the
+//   BM_FollowCameraFlight the same throws with the follow camera switched on, timed over the
 //                         frames whose camera moved (each a whole-view redraw): wall and CPU
-//                         milliseconds a frame, mean and p99 of each.
+//                         milliseconds a frame, mean and p99 of each; apart from those, the first
+//                         frame at rest (settle_*, drawn whole at the still scale) and the other
+//                         still frames (still_cpu_*, drawn only where something changed).
 //   BM_GameStartToFirstFrame  the game binary spawned with a script that saves its first frame:
 //                         time from the spawn until the picture is handed over, the child's CPU
 //                         time and peak RSS, and what a second screenshot costs warm (a draw, its
@@ -156,7 +158,8 @@ void frame(Game& g, long n) {
     windowed().window->swap();
 }
 
-// Arguments: the 3D view's scale in percent of the window, and its samples a pixel.
+// Arguments: the 3D view's scale in percent of the window, and its samples a pixel (0: the
+// renderer's choice).
 void setScaleAndSamples(const benchmark::State& state) {
     Renderer& r = *windowed().render->renderer();
     r.setSceneScale(float(state.range(0)) / 100.0f);
@@ -197,7 +200,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["items"] = rs.itemsDrawn;
 }
 // A whole number of throw cycles per run keeps the mix of waiting, flying and resting frames.
-BENCHMARK(BM_PlayFrame)->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrame)->Args({75, 0})->Args({75, 1})->Args({75, 4})->Args({100, 4})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the drawing's CPU time goes in the play scene: each render stage waited for and measured
 // (slower in total than the frame above, which lets the stages overlap). Argument 1: with the
@@ -220,14 +223,16 @@ void BM_PlayFrameStages(benchmark::State& state) {
     r.setProfiling(true);
     long n = 0;
     for (; n < 30; ++n) frame(*g, n);
-    // Following, only the frames drawn whole count: those of the moving camera.
+    // Following, only the moving camera's frames count: drawn whole at the coarser scale (the
+    // first frame at rest, also drawn whole, is left out).
+    const float stillWidth = r.screenSize().x * 0.75f;
     double sum[int(RenderStage::Count)] = {}, rest = 0;
     long counted = 0;
     for (auto _ : state) {
         double c0 = cpuSeconds();
         frame(*g, n++);
         double c = (cpuSeconds() - c0) * 1000.0;
-        if (following && !r.stats().wholeView) continue;
+        if (following && (!r.stats().wholeView || float(r.stats().sceneWidth) > stillWidth - 1.0f)) continue;
         ++counted;
         for (int k = 0; k < int(RenderStage::Count); ++k) {
             sum[k] += r.stats().stageCpuMs[k];
@@ -263,12 +268,14 @@ void BM_FollowCameraFlight(benchmark::State& state) {
     if (!follow->togleCamera) follow->FolloRing();
     long n = 0;
     for (; n < kCycleFrames; ++n) frame(*g, n);
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, settleWall, settleCpu, stillCpu;
     wall.reserve(1 << 14);
     cpu.reserve(1 << 14);
+    stillCpu.reserve(1 << 14);
     Object& camObj = cam->object();
     Vec3 lastPos = camObj.position();
     Quat lastRot = camObj.rotation();
+    bool wasMoving = false;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = cpuSeconds();
@@ -277,10 +284,19 @@ void BM_FollowCameraFlight(benchmark::State& state) {
         double w = ms(Clock::now() - t0);
         Vec3 pos = camObj.position();
         Quat rot = camObj.rotation();
-        if (!(pos == lastPos) || !(rot == lastRot)) {
+        bool moving = !(pos == lastPos) || !(rot == lastRot);
+        if (moving) {
             wall.push_back(w);
             cpu.push_back(c);
+        } else if (wasMoving) {
+            // The camera's first frame at rest draws the still view whole, sharper and with
+            // the still frames' samples.
+            settleWall.push_back(w);
+            settleCpu.push_back(c);
+        } else {
+            stillCpu.push_back(c);
         }
+        wasMoving = moving;
         lastPos = pos;
         lastRot = rot;
     }
@@ -296,9 +312,12 @@ void BM_FollowCameraFlight(benchmark::State& state) {
     state.counters["moving_frames"] = double(wall.size());
     report(wall, "wall_ms", "wall_p99_ms");
     report(cpu, "cpu_ms", "cpu_p99_ms");
+    report(settleWall, "settle_wall_ms", "settle_wall_max_ms");
+    report(settleCpu, "settle_cpu_ms", "settle_cpu_max_ms");
+    report(stillCpu, "still_cpu_ms", "still_cpu_p99_ms");
     if (wall.empty()) state.SkipWithError("the camera never moved");
 }
-BENCHMARK(BM_FollowCameraFlight)->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FollowCameraFlight)->Args({75, 0})->Args({75, 1})->Args({75, 4})->Args({60, 1})->Iterations(3 * kCycleFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The game binary -----------------------------------------------------------------------------
 

@@ -79,7 +79,7 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     bool software = softwareRasteriser(window);
     im.present.cpuStretch = software && hasExtension("GL_EXT_texture_format_BGRA8888") &&
                             hasExtension("GL_EXT_read_format_bgra");
-    im.defaultSamples = software ? 1 : 4;
+    im.movingSamples = software ? 1 : 4;
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -114,6 +114,7 @@ FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, Scen
     v.vw = std::max(1, int(std::lround(float(v.sw) * sceneScale)));
     v.vh = std::max(1, int(std::lround(float(v.sh) * sceneScale)));
     v.offscreen = scene.ensureTarget(v.vw, v.vh, bgra, samples);
+    v.samples = v.offscreen ? scene.samples : 1;
     if (!v.offscreen) {
         v.vw = v.sw;
         v.vh = v.sh;
@@ -144,9 +145,12 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     im.hasLastView = true;
     float scale = moving ? std::min(m_sceneScale, clampf(m_options.movingScale, 0.25f, 1.0f)) : m_sceneScale;
     FrameView view = frameView(im.screen, scale, cam, im.scene, im.present.cpuStretch,
-                               m_options.antialiasSamples > 0 ? m_options.antialiasSamples : im.defaultSamples);
+                               m_options.antialiasSamples > 0 ? m_options.antialiasSamples
+                               : moving                        ? im.movingSamples
+                                                               : im.stillSamples);
     m_stats.sceneWidth = view.vw;
     m_stats.sceneHeight = view.vh;
+    m_stats.sceneSamples = view.samples;
 
     im.scene.collect(items, cam, view, m_options, im.gpu, im.shadow.casters, m_stats);
     ShadowFrame shadow = im.shadow.prepare(cam, light, view.aspect, m_options, im.gpu);
@@ -159,8 +163,11 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
                                  im.gpu, m_stats);
     im.particles.markChanged(view, im.changes.dirty, whole, m_stats);
     ScenePass::setViewUniforms(cam, light, view.viewProj, fu);
+    // The coarser moving view is drawn without samples (unless asked for): its shadows too.
+    fu.coarseShadows = moving && view.samples == 1;
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
     im.particles.draw(view, cam, m_stats);
+    im.scene.resolve(view, im.changes.dirty, whole);
 
     im.present.toWindow(view, im.scene.fbo, im.scene.color, im.changes.dirty, m_options, im.gpu, m_stats);
     clock.mark(RenderStage::Upscale);

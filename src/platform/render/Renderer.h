@@ -66,6 +66,7 @@ struct RenderStats {
     int redrawnShadowTexels = 0;             ///< of the shadow map, this frame
     bool wholeView = false;                  ///< the 3D view was drawn whole (not only what changed)
     int sceneWidth = 0, sceneHeight = 0;
+    int sceneSamples = 1;  ///< a pixel of the 3D view was drawn with
 };
 
 /// Ways of saving work; each can be switched to see what it buys.
@@ -84,14 +85,16 @@ struct RenderOptions {
     /// shadow) changed since the last frame; all of it when the camera, the light or the sizes change.
     bool incremental = true;
     /// Samples a pixel of the 3D view is drawn with, for edges of the pad, the ring and the rack
-    /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU and
-    /// none on a software rasteriser, where four took a follow-camera frame from 17 to 47 CPU-ms
-    /// and an incremental play frame from 6.6 to 12.7, on two cores.
+    /// without stair-steps: 1 is none; 0 leaves it to the renderer, which takes four on a GPU. A
+    /// software rasteriser takes four only while the camera rests, where they show most and a
+    /// frame redraws only what changed: they took a play frame from 7.5 to 13.9 ms (p50, 11 to
+    /// 21 CPU-ms) on two cores, and would have taken a moving camera's frame, drawn whole, from
+    /// 17 to 47 CPU-ms.
     int antialiasSamples = 0;
     /// While the camera moves every pixel of the view is drawn anew each frame, and motion hides
     /// detail: the view is then drawn at most at this scale of the window (1 = as when still),
     /// and sharp again on the first frame the camera rests.
-    float movingScale = 0.6f;
+    float movingScale = 0.55f;
 };
 
 class Renderer {

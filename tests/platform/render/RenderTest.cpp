@@ -162,7 +162,7 @@ TEST_F(RenderTest, TheRingIsDrawnAroundAnOpenHole) {
 // hidden and shown, a caster's shadow moving across the floor, and several changes far apart; with
 // anti-aliasing too, whose samples are resolved only where the view changed.
 TEST_F(RenderTest, DrawingOnlyWhatChangedGivesTheWholePicture) {
-    for (int samples : {1, 4}) {
+    for (int samples : {1, 4, 0}) {
         SCOPED_TRACE("samples " + std::to_string(samples));
         Vec2 size = window->drawableSize();
         PreviewOptions o;
@@ -253,6 +253,7 @@ TEST_F(RenderTest, AMovingCameraIsDrawnAtTheMovingScale) {
         SCOPED_TRACE(std::to_string(c.sceneScale) + " moving " + std::to_string(c.movingScale));
         RenderOptions opt;
         opt.movingScale = c.movingScale;
+        opt.antialiasSamples = 1;  // a change of samples alone redraws the view whole
         renderer->setOptions(opt);
         renderer->setSceneScale(c.sceneScale);
         for (int k = 0; k < 2; ++k) renderer->drawFrame(scene.items, scene.camera, scene.light, {});
@@ -267,8 +268,16 @@ TEST_F(RenderTest, AMovingCameraIsDrawnAtTheMovingScale) {
         renderer->drawFrame(scene.items, moved, scene.light, {});
         EXPECT_EQ(renderer->stats().redrawnPixels, 0);
     }
+    // Left to the renderer, a software rasteriser spends samples only on the still view.
     renderer->setOptions({});
     renderer->setSceneScale(0.75f);
+    for (int k = 0; k < 2; ++k) renderer->drawFrame(scene.items, scene.camera, scene.light, {});
+    int still = renderer->stats().sceneSamples;
+    renderer->drawFrame(scene.items, moved, scene.light, {});
+    int moving = renderer->stats().sceneSamples;
+    bool software = window->glDescription().find("llvmpipe") != std::string::npos;
+    EXPECT_EQ(still, software ? 4 : moving);
+    EXPECT_EQ(moving, software ? 1 : still);
 }
 
 TEST_F(RenderTest, ClipRectanglesAndOpacityLimitWhatIsDrawn) {

@@ -134,6 +134,8 @@ bool ViewChanges::plan(const std::vector<RenderItem>& items, const CameraParams&
     key.add(light.direction);
     key.add(view.vw);
     key.add(view.vh);
+    // A target made anew for other samples holds no picture.
+    key.add(view.samples);
     key.add(shadow.on);
     if (shadow.on) key.add(shadow.lightVP);
     key.add(options.shadowCulling);

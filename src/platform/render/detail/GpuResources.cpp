@@ -150,7 +150,8 @@ void GpuResources::bindProgram(MeshProgram& p, const FrameUniforms& u) {
     gl.Uniform3f(p.skyHorizon, u.skyHorizon.x, u.skyHorizon.y, u.skyHorizon.z);
     gl.Uniform2f(p.fog, u.fogStart, u.fogInv);
     gl.Uniform1i(p.shadowMap, 0);
-    gl.Uniform2f(p.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize);
+    float texel = (u.coarseShadows ? -1.0f : 1.0f) / kShadowSize;
+    gl.Uniform2f(p.shadowTexel, texel, texel);
 }
 
 void GpuResources::setItemUniforms(const DrawRef& d, MeshProgram& p) {

@@ -52,6 +52,7 @@ struct FrameUniforms {
     Mat4 viewProj, shadowMat;
     Vec3 camPos, lightDir, lightColor, skyAmb, groundAmb, skyTop, skyHorizon;
     float fogStart = 0, fogInv = 0, shadowOffset = 0;
+    bool coarseShadows = false;  // one shadow comparison a pixel (a moving camera's frames)
 };
 
 struct GpuResources {

@@ -11,6 +11,7 @@ struct FrameView {
     int sw = 1, sh = 1;  // the window's drawable
     int vw = 1, vh = 1;  // the 3D view
     bool offscreen = false;  // the view has its own target (else it is drawn straight to the window)
+    int samples = 1;         // a pixel of the view's target holds
     float aspect = 1;
     Mat4 viewProj;
     Plane planes[6];

@@ -24,5 +24,6 @@ struct Renderer::Impl {
     bool profiling = false;
     Mat4 lastView;  // the camera's, last frame
     bool hasLastView = false;
-    int defaultSamples = 1;  // of the 3D view, when the options leave it to the renderer
+    // Of the 3D view, when the options leave it to the renderer.
+    int stillSamples = 4, movingSamples = 4;
 };

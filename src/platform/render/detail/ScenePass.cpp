@@ -95,7 +95,7 @@ bool ScenePass::ensureTarget(int w, int h, bool bgra, int wantSamples) {
 // The changed rectangles from the samples into the view's own target, where the window's copy
 // is taken from.
 void ScenePass::resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole) {
-    if (!msFbo) return;
+    if (!view.offscreen || !msFbo) return;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     if (whole) {
@@ -210,7 +210,6 @@ void ScenePass::draw(const FrameView& view, const CameraParams& cam, const Frame
         clock.mark(RenderStage::Transparent);
     }
     gl.Disable(GL_SCISSOR_TEST);
-    if (view.offscreen) resolve(view, dirty, whole);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.BindVertexArray(0);

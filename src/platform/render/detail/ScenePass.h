@@ -42,12 +42,14 @@ struct ScenePass {
     void draw(const FrameView& view, const CameraParams& cam, const FrameUniforms& fu, const std::vector<PixelRect>& dirty,
               bool whole, const ShadowFrame& shadowFrame, const ShadowPass& shadow, const RenderOptions& options,
               GpuResources& gpu, StageClock& clock, RenderStats& stats);
+    /// The changed rectangles from the samples into `fbo`, once everything of the view (the
+    /// particles too, which need the samples' depth) is drawn.
+    void resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole);
 
 private:
     void destroyTarget();
     void destroyMultisampled();
     bool makeMultisampled(int w, int h, int wantSamples);
-    void resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole);
     void drawOpaque(const Plane* cull, bool whole, bool shadows, const ShadowPass& shadow, const FrameUniforms& fu,
                     const RenderOptions& options, GpuResources& gpu, RenderStats& stats);
     void drawSky(const CameraParams& cam, const Mat4& inverseViewProj, const FrameUniforms& fu, GpuResources& gpu,

@@ -60,13 +60,20 @@ uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
 // sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
+// While the camera moves (uShadowTexel.x below zero) one comparison serves: motion hides the
+// harder edge, and the four cost a tenth of a moving frame.
 float shadowTerm() {
     vec3 p = vShadow;
-    vec2 o = uShadowTexel * 0.5;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+    float s;
+    if (uShadowTexel.x < 0.0) {
+        s = texture(uShadowMap, p);
+    } else {
+        vec2 o = uShadowTexel * 0.5;
+        s = (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+             texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z))) * 0.25;
+    }
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
-    return mix(1.0, s * 0.25, inside.x * inside.y * step(p.z, 1.0));
+    return mix(1.0, s, inside.x * inside.y * step(p.z, 1.0));
 }
 #endif
 
