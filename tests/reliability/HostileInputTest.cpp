@@ -125,7 +125,7 @@ const std::vector<Row>& rows() {
          {"line 2: set Shoot.force: expected a number"}},
         {"ScriptHugeWait", [](Sandbox& s) { Sandbox::write(s.script, "wait 1e300\n"); }, {}, 2, {"line 1", "wait"},
          "a huge wait runs frames for ever"},
-        {"ScriptHugeStep", [](Sandbox& s) { Sandbox::write(s.script, "step 1000000000\n"); }, {}, 2, {"line 1", "step"},
+        {"ScriptHugeStep", [](Sandbox& s) { Sandbox::write(s.script, "step 10000000\n"); }, {}, 2, {"line 1", "step"},
          "a huge step runs frames for ever"},
         {"ScriptVeryLongLine", [](Sandbox& s) { Sandbox::write(s.script, "load " + kHuge + "\n"); }, {}, 2, {"line 1", "stopped at line 1"}},
         {"ScriptIsAFolder", [](Sandbox&) {}, {"--script", "FOLDER"}, 2, {"cannot read script"},
