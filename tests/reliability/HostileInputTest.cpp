@@ -53,6 +53,10 @@ std::string deepChildren(size_t depth) {
     return "{\"objects\": [" + repeat("{\"name\": \"o\", \"children\": [", depth) + "{\"name\": \"o\"}" + repeat("]}", depth) + "]}";
 }
 const std::string kHuge = std::string(8 << 20, 'x');
+// Not among the faults being mended: a message that repeats a hostile name or key repeats all of it.
+const char* const kQuotesWhole = "the message quotes the whole 8 MB name, a line no one can read";
+// A clear message fits on a screen; longer lines mean hostile text was echoed back.
+constexpr size_t kLongestClearLine = 1000;
 
 // A store the game wrote itself, as the starting point for damage.
 void healthyStore(const Sandbox& s) {
@@ -100,6 +104,8 @@ const std::vector<Row>& rows() {
          {"Bad.json", "line 1"}},
         {"SceneHugeString", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), R"({"objects": [{"name": "a", "tag": ")" + kHuge + "\"}]}"); },
          {"--scene", "Bad", "--script", "FILE"}, 0, {"store probe = 7"}},
+        {"SceneHugeUnknownType", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), R"({"objects": [{"name": "a", "components": [{"type": ")" + kHuge + "\"}]}]}"); },
+         {"--scene", "Bad"}, 1, {"Bad.json", "unknown component"}, kQuotesWhole},
         {"SceneNameEmpty", [](Sandbox&) {}, {"--scene", ""}, 2, {"--scene"}, "an empty scene name is taken as no scene"},
 
         // Settings: a bad user file is ignored with one line and the shipped values stay.
@@ -113,7 +119,7 @@ const std::vector<Row>& rows() {
         {"SettingsBinaryGarbage", [](Sandbox& s) { Sandbox::write(s.userSettings, randomBytes(5000)); }, {}, 0,
          {"settings.json:1: not valid JSON", "shipped settings stay"}},
         {"SettingsHugeUnknownKey", [](Sandbox& s) { Sandbox::write(s.userSettings, "{\"" + kHuge + "\": 1}"); }, {}, 0,
-         {"unknown setting", "shipped settings stay"}},
+         {"unknown setting", "shipped settings stay"}, kQuotesWhole},
         {"ShippedSettingsBinaryGarbage", [](Sandbox& s) { Sandbox::write(s.assets + "/settings.json", randomBytes(5000)); }, {}, 0,
          {"settings.json:1: not valid JSON"}},
 
@@ -127,7 +133,8 @@ const std::vector<Row>& rows() {
          "a huge wait runs frames for ever"},
         {"ScriptHugeStep", [](Sandbox& s) { Sandbox::write(s.script, "step 10000000\n"); }, {}, 2, {"line 1", "step"},
          "a huge step runs frames for ever"},
-        {"ScriptVeryLongLine", [](Sandbox& s) { Sandbox::write(s.script, "load " + kHuge + "\n"); }, {}, 2, {"line 1", "stopped at line 1"}},
+        {"ScriptVeryLongLine", [](Sandbox& s) { Sandbox::write(s.script, "load " + kHuge + "\n"); }, {}, 2, {"line 1", "stopped at line 1"},
+         kQuotesWhole},
         {"ScriptIsAFolder", [](Sandbox&) {}, {"--script", "FOLDER"}, 2, {"cannot read script"},
          "a folder given as the script runs nothing and passes"},
         {"ScriptMissing", [](Sandbox&) {}, {"--script", "MISSING"}, 2, {"cannot read script"}},
@@ -158,6 +165,10 @@ TEST_P(HostileInput, EndsWithOneClearMessageAndNoCrash) {
     EXPECT_EQ(run.exitCode, row.exitCode) << shown;
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << shown;
     EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << shown;
+    for (size_t at = 0, end; at < run.output.size(); at = end + 1) {
+        end = std::min(run.output.find('\n', at), run.output.size());
+        EXPECT_LE(end - at, kLongestClearLine) << "a line of the output starts: " << run.output.substr(at, 200);
+    }
     for (const auto& fragment : row.said) EXPECT_NE(run.output.find(fragment), std::string::npos) << "\"" << fragment << "\" in\n" << shown;
 }
 
