@@ -47,11 +47,18 @@ void writeScript(const std::string& path, long long probeBase, long long mustHav
 }
 
 // PRAGMA integrity_check on the file as a fresh start would find it (a hot journal is rolled back
-// or the write-ahead log replayed by the open itself). Empty when healthy, else what was wrong.
-std::string integrityProblem(const std::string& file) {
+// or the write-ahead log replayed by the open itself). It runs on a copy, since that open changes the
+// files, and the game's own next start must meet them as the kill left them. Empty when healthy,
+// else what was wrong.
+std::string integrityProblem(const std::string& file, const std::string& scratch) {
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const std::string copy = scratch + "/progress.db";
+    for (const char* companion : {"", "-wal", "-journal"})
+        if (fs::exists(file + companion)) fs::copy_file(file + companion, copy + companion);
     sqlite3* db = nullptr;
     std::string problem;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         problem = std::string("open: ") + (db ? sqlite3_errmsg(db) : "out of memory");
     } else {
         sqlite3_stmt* st = nullptr;
@@ -159,7 +166,7 @@ TEST(KillCycles, NothingFlushedIsLostNothingIsDamagedAndNoHealthyFileIsCalledDam
             continue;
         }
         const auto fileSize = fs::file_size(file, ec);
-        std::string problem = integrityProblem(file);
+        std::string problem = integrityProblem(file, scratch / "check");
         if (!problem.empty()) {
             ++f.damaged;
             ADD_FAILURE() << "cycle " << c << ": " << problem;
