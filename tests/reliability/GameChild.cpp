@@ -23,7 +23,8 @@ GameChild::GameChild(const std::vector<std::string>& args, const std::vector<std
     cargv.push_back(nullptr);
 
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
     // stdbuf preloads its helper ahead of a sanitizer runtime; the runtime must be told that is fine.
     std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
     if (const char* old = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + old;
