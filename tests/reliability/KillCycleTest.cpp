@@ -159,7 +159,7 @@ TEST(KillCycles, NothingFlushedIsLostNothingIsDamagedAndNoHealthyFileIsCalledDam
             if (std::any_of(flushed.begin(), flushed.end(), [](const auto& kv) { return kv.second > 0; })) {
                 ++f.lost;
                 std::string listing;
-                for (const auto& entry : fs::directory_iterator(data, ec)) listing += " " + entry.path().filename().string();
+                for (const auto& entry : fs::directory_iterator(data, ec)) listing.append(" ").append(entry.path().filename().string());
                 ADD_FAILURE() << "cycle " << c << ": values were printed as stored, but there is no database; the folder holds:"
                               << listing << "\n" << testing::PrintToString(lines);
             }
