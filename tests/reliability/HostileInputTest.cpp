@@ -74,6 +74,9 @@ struct Row {
     const char* knownFault = nullptr;
 };
 
+// Test lists show the row by its name, not as bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         // Stores: a damaged file is moved aside and a fresh store saves; one that cannot be opened
