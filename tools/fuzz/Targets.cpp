@@ -75,8 +75,6 @@ void settings(const std::uint8_t* data, std::size_t size) {
     if (folders.shipped.empty()) return;
     writeFile(folders.shipped + "/settings.json", data, size);
     Settings::load(folders.shipped, "");
-    fs::create_directories(folders.user + "/movira-ring-toss");
-    writeFile(folders.user + "/movira-ring-toss/settings.json", data, size);
     writeFile(folders.user + "/settings.json", data, size);
     Settings::load(Assets::dir().string(), folders.user);
 }
