@@ -112,7 +112,7 @@ ScriptConsole::ScriptConsole(World& world, std::function<void()> stepFrame, std:
 }
 
 ScriptConsole::Status ScriptConsole::fail(const std::string& message) {
-    m_err << "script: line " << m_line << ": " << message << "\n";
+    m_err << Log::clipped("script: line " + std::to_string(m_line) + ": " + message) << "\n";
     return kBadCommand;
 }
 

@@ -53,8 +53,6 @@ std::string deepChildren(size_t depth) {
     return "{\"objects\": [" + repeat("{\"name\": \"o\", \"children\": [", depth) + "{\"name\": \"o\"}" + repeat("]}", depth) + "]}";
 }
 const std::string kHuge = std::string(8 << 20, 'x');
-// Not among the faults being mended: a message that repeats a hostile name or key repeats all of it.
-const char* const kQuotesWhole = "the message quotes the whole 8 MB name, a line no one can read";
 // A clear message fits on a screen; longer lines mean hostile text was echoed back.
 constexpr size_t kLongestClearLine = 1000;
 
@@ -95,25 +93,25 @@ const std::vector<Row>& rows() {
 
         // Scenes: refused with the file named, exit 1.
         {"SceneNumberOutOfRange", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})"); },
-         {"--scene", "Bad"}, 1, {"Bad.json"}, "a number beyond double range escapes the JSON reader and aborts"},
+         {"--scene", "Bad"}, 1, {"Bad.json"}},
         {"SceneDeepArrays", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), "{\"objects\": " + deepArray(100000) + "}"); },
-         {"--scene", "Bad"}, 1, {"Bad.json"}, "100,000-deep arrays overflow the stack"},
+         {"--scene", "Bad"}, 1, {"Bad.json"}},
         {"SceneDeepChildren", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), deepChildren(10000)); },
-         {"--scene", "Bad"}, 1, {"Bad.json"}, "10,000-deep children overflow the stack"},
+         {"--scene", "Bad"}, 1, {"Bad.json"}},
         {"SceneIsAFifo", [](Sandbox& s) { ASSERT_EQ(::mkfifo(s.scene("Bad").c_str(), 0600), 0); },
-         {"--scene", "Bad"}, 1, {"Bad.json"}, "a FIFO in place of a scene blocks the start for ever"},
+         {"--scene", "Bad"}, 1, {"Bad.json"}},
         {"SceneIsAFolder", [](Sandbox& s) { fs::create_directory(s.scene("Bad")); }, {"--scene", "Bad"}, 1, {"Bad.json"}},
         {"SceneBinaryGarbage", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), randomBytes(5000)); }, {"--scene", "Bad"}, 1,
          {"Bad.json", "line 1"}},
         {"SceneHugeString", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), R"({"objects": [{"name": "a", "tag": ")" + kHuge + "\"}]}"); },
          {"--scene", "Bad", "--script", "FILE"}, 0, {"store probe = 7"}},
         {"SceneHugeUnknownType", [](Sandbox& s) { Sandbox::write(s.scene("Bad"), R"({"objects": [{"name": "a", "components": [{"type": ")" + kHuge + "\"}]}]}"); },
-         {"--scene", "Bad"}, 1, {"Bad.json", "unknown component"}, kQuotesWhole},
-        {"SceneNameEmpty", [](Sandbox&) {}, {"--scene", ""}, 2, {"--scene"}, "an empty scene name is taken as no scene"},
+         {"--scene", "Bad"}, 1, {"Bad.json", "unknown component"}},
+        {"SceneNameEmpty", [](Sandbox&) {}, {"--scene", ""}, 2, {"--scene"}},
 
         // Settings: a bad user file is ignored with one line and the shipped values stay.
         {"SettingsNumberOutOfRange", [](Sandbox& s) { Sandbox::write(s.userSettings, R"({"webBaseAddress": 1e400})"); }, {}, 0,
-         {"settings.json", "shipped settings stay"}, "a number beyond double range escapes the JSON reader and aborts"},
+         {"settings.json", "shipped settings stay"}},
         {"SettingsDeepArrays", [](Sandbox& s) { Sandbox::write(s.userSettings, "{\"webBaseAddress\": " + deepArray(100000) + "}"); }, {}, 0,
          {"settings.json", "shipped settings stay"}},
         {"SettingsIsAFifo", [](Sandbox& s) { ASSERT_EQ(::mkfifo(s.userSettings.c_str(), 0600), 0); }, {}, 0,
@@ -122,7 +120,7 @@ const std::vector<Row>& rows() {
         {"SettingsBinaryGarbage", [](Sandbox& s) { Sandbox::write(s.userSettings, randomBytes(5000)); }, {}, 0,
          {"settings.json:1: not valid JSON", "shipped settings stay"}},
         {"SettingsHugeUnknownKey", [](Sandbox& s) { Sandbox::write(s.userSettings, "{\"" + kHuge + "\": 1}"); }, {}, 0,
-         {"unknown setting", "shipped settings stay"}, kQuotesWhole},
+         {"unknown setting", "shipped settings stay"}},
         {"ShippedSettingsBinaryGarbage", [](Sandbox& s) { Sandbox::write(s.assets + "/settings.json", randomBytes(5000)); }, {}, 0,
          {"settings.json:1: not valid JSON"}},
 
@@ -132,14 +130,10 @@ const std::vector<Row>& rows() {
          {"line 1: store set: expected a 32-bit whole number"}},
         {"ScriptNumberOutOfRange", [](Sandbox& s) { Sandbox::write(s.script, "load SwipeTest\nset Shoot.force 1e400\n"); }, {}, 2,
          {"line 2: set Shoot.force: expected a number"}},
-        {"ScriptHugeWait", [](Sandbox& s) { Sandbox::write(s.script, "wait 1e300\n"); }, {}, 2, {"line 1", "wait"},
-         "a huge wait runs frames for ever"},
-        {"ScriptHugeStep", [](Sandbox& s) { Sandbox::write(s.script, "step 10000000\n"); }, {}, 2, {"line 1", "step"},
-         "a huge step runs frames for ever"},
-        {"ScriptVeryLongLine", [](Sandbox& s) { Sandbox::write(s.script, "load " + kHuge + "\n"); }, {}, 2, {"line 1", "stopped at line 1"},
-         kQuotesWhole},
-        {"ScriptIsAFolder", [](Sandbox&) {}, {"--script", "FOLDER"}, 2, {"cannot read script"},
-         "a folder given as the script runs nothing and passes"},
+        {"ScriptHugeWait", [](Sandbox& s) { Sandbox::write(s.script, "wait 1e300\n"); }, {}, 2, {"line 1", "wait"}},
+        {"ScriptHugeStep", [](Sandbox& s) { Sandbox::write(s.script, "step 10000000\n"); }, {}, 2, {"line 1", "step"}},
+        {"ScriptVeryLongLine", [](Sandbox& s) { Sandbox::write(s.script, "load " + kHuge + "\n"); }, {}, 2, {"line 1", "stopped at line 1"}},
+        {"ScriptIsAFolder", [](Sandbox&) {}, {"--script", "FOLDER"}, 2, {"cannot read script"}},
         {"ScriptMissing", [](Sandbox&) {}, {"--script", "MISSING"}, 2, {"cannot read script"}},
     };
     return table;

@@ -78,7 +78,6 @@ std::string integrityProblem(const std::string& file, const std::string& scratch
 
 struct Figures {
     int cycles = 0, killed = 0, firstStarts = 0, lost = 0, damaged = 0, falseNotices = 0, refusedRestarts = 0;
-    int emptyAfterFirstStart = 0;
     long long flushedLinesChecked = 0;
 };
 
@@ -174,13 +173,7 @@ TEST(KillCycles, NothingFlushedIsLostNothingIsDamagedAndNoHealthyFileIsCalledDam
         bool noticed = false;
         {
             ProgressStore store(data);
-            if (!store.notices().empty() && problem.empty() && fileSize == 0 && firstStart) {
-                // Known fault: killed after SQLite made the file but before it wrote the first page,
-                // a first start leaves 0 bytes, and the next start calls that damaged. Counted apart
-                // until the store makes its file whole before giving it its name.
-                ++f.emptyAfterFirstStart;
-                noticed = true;
-            } else if (!store.notices().empty() && problem.empty()) {
+            if (!store.notices().empty() && problem.empty()) {
                 ++f.falseNotices;
                 noticed = true;
                 ADD_FAILURE() << "cycle " << c << ": a healthy store (" << fileSize << " bytes"
@@ -213,9 +206,7 @@ TEST(KillCycles, NothingFlushedIsLostNothingIsDamagedAndNoHealthyFileIsCalledDam
     std::cout << "kill cycles: " << f.cycles << " (" << f.firstStarts << " from a first start), killed "
               << f.killed << ", store lines checked " << f.flushedLinesChecked << ", lost " << f.lost
               << ", damaged " << f.damaged << ", false damaged notices " << f.falseNotices
-              << ", refused restarts " << f.refusedRestarts
-              << "; known fault, an empty file left by a kill in a first start called damaged: " << f.emptyAfterFirstStart
-              << std::endl;
+              << ", refused restarts " << f.refusedRestarts << std::endl;
     RecordProperty("lost", f.lost);
     RecordProperty("damaged", f.damaged);
     RecordProperty("falseNotices", f.falseNotices);

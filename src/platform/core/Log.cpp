@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace {
 constexpr size_t kTailLines = 512;
@@ -23,10 +24,22 @@ LogState& state() {
 }  // namespace
 
 namespace Log {
-void line(std::string_view text) {
+std::string clipped(std::string_view text) {
+    if (text.size() <= kLongestLine) return std::string(text);
+    constexpr size_t kKeep = kLongestLine / 2 - 40;
+    std::string out(text.substr(0, kKeep));
+    out += " … (";
+    out += std::to_string(text.size() - 2 * kKeep);
+    out += " characters left out) … ";
+    out += text.substr(text.size() - kKeep);
+    return out;
+}
+
+void line(std::string_view raw) {
+    const std::string text = clipped(raw);
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
     s.lines.emplace_back(text);
     if (s.lines.size() > kTailLines) s.lines.pop_front();
 }

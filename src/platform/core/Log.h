@@ -6,7 +6,12 @@
 #include <vector>
 
 namespace Log {
-/// Writes one line (no trailing newline needed) to stderr and the tail.
+/// The longest line written as it is; a longer one keeps its start and end around a note of what was cut.
+inline constexpr size_t kLongestLine = 600;
+/// `text` as a line a person can read: past kLongestLine the middle (usually hostile text quoted back
+/// from a file) gives way to "… (N characters left out) …".
+std::string clipped(std::string_view text);
+/// Writes one line (no trailing newline needed) to stderr and the tail, clipped as above.
 void line(std::string_view text);
 /// Writes a line only the first time this exact text is logged in the run.
 void once(std::string_view text);
