@@ -258,6 +258,10 @@ void BM_FollowCameraFlight(benchmark::State& state) {
         state.SkipWithError(g->why.c_str());
         return;
     }
+    // Earlier benchmarks leave the ring wherever their last frame left it (in flight, or lying on the
+    // start ground); a fresh scene starts every run with the ring on its pad.
+    g->app->world().loadScene("SwipeTest");
+    frame(*g, kCycleFrames - 1);
     FollowRing* follow = FollowRing::instance.get();
     Camera* cam = Camera::findMain(g->app->world());
     if (!follow || !cam) {
