@@ -18,8 +18,9 @@ ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 300
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-# The leak checker's own tracer thread now and then crashes while it stops Mesa's rasteriser threads at
-# exit, after every test in the program has passed; a test that fails runs once more, so a real error or
-# leak (which fails both times) still fails the run.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The leak checker's own tracer thread crashes while it stops Mesa's rasteriser threads at exit (after the
+# tests have passed; on two cores every time for the particle drawing tests), so the sanitizer pass
+# rasterises on the drawing thread itself. A test that still fails runs once more: a real error or leak
+# fails both times.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
