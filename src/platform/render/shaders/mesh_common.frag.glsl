@@ -98,14 +98,14 @@ vec3 environment(vec3 d) {
 #ifndef FLAT_LIGHT
 // `panels` false: a satin surface's reflection is too blurred to show the light's panel, and
 // leaving it out saves most of the reflection's cost on large painted walls and boards.
-vec3 litEnv(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh, bool panels) {
+vec3 litEnv(vec3 albedo, vec3 n, float gloss, float specularLevel, float metal, float sh, bool panels) {
     vec3 v = normalize(uCamPos - vWorld);
     float ndl = max(dot(n, uLightDir), 0.0);
     vec3 h = normalize(uLightDir + v);
     float ndh = max(dot(n, h), 0.0);
     float ndv = max(dot(n, v), 0.0);
     float shin = exp2(1.0 + gloss * 10.0);
-    vec3 f0 = mix(vec3(spec), albedo, metal);
+    vec3 f0 = mix(vec3(specularLevel), albedo, metal);
     float k = 1.0 - ndv, k2 = k * k;
     vec3 fres = f0 + (1.0 - f0) * (k2 * k2 * k);
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
@@ -116,8 +116,8 @@ vec3 litEnv(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh,
     vec3 env = (panels ? environment(r) : skyAndFloor(r)) * fres * (gloss * gloss) * mix(0.55, 1.0, sh);
     return diffuse + specular + env;
 }
-vec3 lit(vec3 albedo, vec3 n, float gloss, float spec, float metal, float sh) {
-    return litEnv(albedo, n, gloss, spec, metal, sh, true);
+vec3 lit(vec3 albedo, vec3 n, float gloss, float specularLevel, float metal, float sh) {
+    return litEnv(albedo, n, gloss, specularLevel, metal, sh, true);
 }
 #endif
 
