@@ -111,6 +111,7 @@ void App::handleWindowEvents() {
             if (in.pointerHeld) in.release(e.position);
             break;
         case WindowEventType::Back: in.backPressed = true; break;
+        case WindowEventType::Wheel: in.wheel = in.wheel + e.wheel; break;
         case WindowEventType::Key:
             switch (e.key) {
             case WindowKey::Tab: (e.shift ? in.focusPrev : in.focusNext) = true; break;

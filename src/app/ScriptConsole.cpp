@@ -174,6 +174,7 @@ ScriptConsole::Status ScriptConsole::execute(std::string_view raw, int lineNumbe
     if (cmd == "press") return pointer(w, 0);
     if (cmd == "drag") return pointer(w, 1);
     if (cmd == "release") return pointer(w, 2);
+    if (cmd == "wheel") return wheelCommand(w);
     if (cmd == "key") {
         if (w.size() != 2 || w[1] != "back") return fail("usage: key back");
         m_world.input().backPressed = true;
@@ -272,6 +273,20 @@ ScriptConsole::Status ScriptConsole::pointer(const std::vector<std::string>& w, 
         if (!in.pointerHeld) return fail("release: the pointer is not pressed (press first)");
         in.release(p);
     }
+    m_stepFrame();
+    return kOk;
+}
+
+ScriptConsole::Status ScriptConsole::wheelCommand(const std::vector<std::string>& w) {
+    double notches = 0;
+    if (w.size() < 3 || !number(w[1], notches) || !std::isfinite(notches) || std::fabs(notches) > 1000)
+        return fail("usage: wheel NOTCHES X Y (or @PATH or world X Y Z), NOTCHES from -1000 to 1000, up above 0");
+    Vec2 p;
+    if (!screenPoint(w, 2, p)) return fail("wheel: " + m_message);
+    Input& in = m_world.input();
+    if (in.pointerHeld) return fail("wheel: the pointer is pressed (release first)");
+    in.move(p);
+    in.wheel.y += static_cast<float>(notches);
     m_stepFrame();
     return kOk;
 }

@@ -48,6 +48,7 @@ public:
 
 private:
     Status pointer(const std::vector<std::string>& w, int kind);
+    Status wheelCommand(const std::vector<std::string>& w);
     Status getCommand(const std::vector<std::string>& w);
     Status setCommand(const std::vector<std::string>& w, std::string_view rawLine);
     Status expectCommand(const std::vector<std::string>& w);

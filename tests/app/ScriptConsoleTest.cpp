@@ -118,6 +118,9 @@ TEST_F(Console, BadLinesStopTheRunWithTheirLineNumber) {
         {"press 10\n", "line 1: press: expected X Y (screen pixels), @PATH or world X Y Z"},
         {"press @Nowhere\n", "line 1: press: no object or registered class \"Nowhere\""},
         {"drag 1 2\n", "line 1: drag: the pointer is not pressed"},
+        {"wheel up @Canvas/Corner\n", "line 1: usage: wheel NOTCHES X Y"},
+        {"wheel 1e9 1 1\n", "line 1: usage: wheel NOTCHES X Y"},
+        {"press 1 1\nwheel 1 2 3\n", "line 2: wheel: the pointer is pressed (release first)"},
         {"click Hidden\n", "line 1: \"Hidden\" is hidden"},
         {"load ../x\n", "line 1: \"../x\" is not a scene name"},
         {"expect Counter.rate ~ 1\n", "line 1: expect: unknown operator \"~\""},
@@ -151,4 +154,6 @@ TEST_F(Console, PointerCommandsTakePixelsPathsAndWorldPoints) {
     EXPECT_EQ(run("press 1 1\ndrag world 0 5 20\nrelease 10 20\n"), 0) << err.str();
     EXPECT_EQ(world->input().pointerPosition, Vec2(10, 20));
     EXPECT_FALSE(world->input().pointerHeld);
+    EXPECT_EQ(run("wheel -2 @Canvas/Corner\n"), 0) << err.str();
+    EXPECT_EQ(world->input().pointerPosition, Vec2(50, 25));
 }

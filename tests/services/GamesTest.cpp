@@ -7,6 +7,9 @@
 
 #include "app/ScriptConsole.h"
 #include "platform/content/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
 #include "platform/os/Settings.h"
 #include "platform/sdk/GamesSim.h"
 #include "platform/sdk/RecordingGameServices.h"
@@ -137,6 +140,32 @@ TEST_F(Games, ScreensOpenAtOnceAndCloseAndSignInShowsANotice) {
     EXPECT_EQ(s.screenShown(), "sign-in");
     frames(60 * 3);
     EXPECT_EQ(s.screenShown(), "");
+}
+
+TEST_F(Games, ScreensShowTheConfiguredNamesAndEveryListedBoard) {
+    Log::clear();
+    Settings::setInt("sdkDelayMs", 0);
+    Settings::set("gamesAchievementTitles", "nov=Ring Novice,broken,=Nameless");
+    Settings::set("gamesLeaderboards", "lb-b=Bottles (easy),lb-p=Pins (hard)");
+    GamesSim& s = sim();
+    signIn(s);
+    s.addScoreToLeaderboard("lb-p", 7, {});
+    s.addScoreToLeaderboard("lb-other", 3, {});
+    s.incrementAchievement("nov", 250, {});
+    frames(2);
+    auto listed = [&](const char* screen) {
+        s.closeScreen();
+        screen == std::string("achievements") ? s.showAchievements() : s.showLeaderboards();
+        Object* list = world->find(std::string("GameServicesScreens/") + screen + "/Panel/List");
+        return list && list->activeInHierarchy() ? list->get<Text>()->text : std::string("(no list shown)");
+    };
+    // Configured boards in their order, a board without a score still listed, an unknown id last.
+    EXPECT_EQ(listed("leaderboards"), "Bottles (easy)\n   No score yet\nPins (hard)\n   Best: 7\nlb-other\n   Best: 3\n");
+    // Achievements in their configured order (not the ids' order); one without a title shows its id.
+    std::string ach = listed("achievements");
+    EXPECT_EQ(ach.rfind("Ring Novice\n   Locked  250 / 62500 steps  0%\nad\n   Locked  0 / 250000", 0), 0u) << ach;
+    EXPECT_TRUE(Log::contains("\"gamesAchievementTitles\": \"broken\" is not ID=TITLE; skipped"));
+    EXPECT_TRUE(Log::contains("\"gamesAchievementTitles\": \"=Nameless\" is not ID=TITLE; skipped"));
 }
 
 TEST_F(Games, ConsoleSwitchesTheModeAndRefusesOtherWords) {

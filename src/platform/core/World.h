@@ -42,6 +42,8 @@ struct Input {
     bool backPressed = false;  ///< the back key (Escape) this frame
     /// Set by the UI when an interactive element took this frame's press; 3D objects then get nothing.
     bool pressTakenByUi = false;
+    /// Mouse-wheel movement this frame, in notches: +y away from the player (up), +x to the right.
+    Vec2 wheel{};
     // Keyboard navigation for menus, this frame.
     bool focusNext = false, focusPrev = false, activate = false;
     bool arrowUp = false, arrowDown = false, arrowLeft = false, arrowRight = false;
@@ -54,6 +56,7 @@ struct Input {
     /// Clears the per-frame edges; called at the end of every frame.
     void endFrame() {
         pointerDown = pointerUp = pointerCancelled = backPressed = pressTakenByUi = false;
+        wheel = {};
         focusNext = focusPrev = activate = arrowUp = arrowDown = arrowLeft = arrowRight = false;
     }
 };

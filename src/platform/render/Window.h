@@ -36,6 +36,7 @@ enum class WindowEventType {
     FocusLost,
     FocusGained,
     Resized,      ///< the drawable changed size (also after a fullscreen toggle)
+    Wheel,        ///< the mouse wheel turned, see `wheel`
     Quit,
 };
 
@@ -48,6 +49,7 @@ struct WindowEvent {
     WindowKey key = WindowKey::None;
     bool shift = false;  ///< Key events: Shift was held (Shift+Tab goes back)
     int width = 0, height = 0;  ///< Resized: new drawable size in pixels
+    Vec2 wheel{};  ///< Wheel: notches, +y away from the player, +x to the right (natural scrolling undone)
 };
 
 class Window {

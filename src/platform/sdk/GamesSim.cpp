@@ -52,25 +52,46 @@ void GamesSim::readSettings() {
     if (Settings::has("sdkGames") && !setMode(Settings::get("sdkGames")))
         Log::line("settings.json: \"sdkGames\" is \"" + Settings::get("sdkGames") +
                   "\"; expected \"ok\", \"fail\" or \"signed-out\"; using ok");
-    if (!Settings::has("gamesAchievementSteps")) return;
-    std::istringstream list(Settings::get("gamesAchievementSteps"));
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        auto eq = item.find('=');
+    eachPair("gamesAchievementSteps", "ID=STEPS with STEPS above 0", [this](const std::string& id, const std::string& value) {
         long long total = 0;
         try {
-            if (eq != std::string::npos && eq > 0) total = std::stoll(item.substr(eq + 1));
+            total = std::stoll(value);
         } catch (const std::exception&) {
             total = 0;
         }
-        if (total <= 0) {
-            Log::line("settings.json: \"gamesAchievementSteps\": \"" + item + "\" is not ID=STEPS with STEPS above 0; skipped");
-            continue;
-        }
-        Achievement& a = m_achievements[item.substr(0, eq)];
-        a.id = item.substr(0, eq);
+        if (total <= 0) return false;
+        if (!m_achievements.count(id)) m_order.push_back(id);
+        Achievement& a = m_achievements[id];
+        a.id = id;
         a.total = total;
+        return true;
+    });
+    eachPair("gamesAchievementTitles", "ID=TITLE", [this](const std::string& id, const std::string& title) {
+        m_titles[id] = title;
+        return true;
+    });
+    eachPair("gamesLeaderboards", "ID=TITLE", [this](const std::string& id, const std::string& title) {
+        m_titles[id] = title;
+        m_boards.push_back(id);
+        return true;
+    });
+}
+
+void GamesSim::eachPair(const char* key, const char* form,
+                        const std::function<bool(const std::string&, const std::string&)>& take) {
+    if (!Settings::has(key)) return;
+    std::istringstream list(Settings::get(key));
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        auto eq = item.find('=');
+        bool ok = eq != std::string::npos && eq > 0 && eq + 1 < item.size() && take(item.substr(0, eq), item.substr(eq + 1));
+        if (!ok) Log::line("settings.json: \"" + std::string(key) + "\": \"" + item + "\" is not " + form + "; skipped");
     }
+}
+
+std::string GamesSim::title(const std::string& id) const {
+    auto it = m_titles.find(id);
+    return it == m_titles.end() ? id : it->second;
 }
 
 bool GamesSim::setMode(const std::string& word) {
@@ -254,7 +275,10 @@ GamesSim::Achievement GamesSim::achievement(const std::string& achievementId) co
 }
 
 std::vector<GamesSim::Achievement> GamesSim::achievements() const {
+    // The configured ones in their order, then any other id progress was sent for.
     std::vector<Achievement> out;
-    for (const auto& [id, a] : m_achievements) out.push_back(a);
+    for (const std::string& id : m_order) out.push_back(m_achievements.at(id));
+    for (const auto& [id, a] : m_achievements)
+        if (std::find(m_order.begin(), m_order.end(), id) == m_order.end()) out.push_back(a);
     return out;
 }

@@ -9,10 +9,13 @@
 //
 // Settings it reads: "services" ("simulated" or "off": off answers every request with a failure at
 // once and shows nothing), "sdkDelayMs" (the answer delay), "sdkGames" ("ok", "fail",
-// "signed-out") and "gamesAchievementSteps" ("ID=STEPS,ID=STEPS,...": the steps each achievement
-// needs to complete).
+// "signed-out"), "gamesAchievementSteps" ("ID=STEPS,ID=STEPS,...": the steps each achievement
+// needs to complete), "gamesAchievementTitles" ("ID=TITLE,...") and "gamesLeaderboards" ("ID=TITLE,...":
+// the boards its screen lists, in this order, even before they hold a score). As on a hosted
+// platform, the names a player reads are the platform's configuration; the game sends only ids.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,8 +66,10 @@ public:
     };
     std::int64_t best(const std::string& leaderboardId) const;  ///< 0 when never reported
     Achievement achievement(const std::string& achievementId) const;
-    std::vector<Achievement> achievements() const;
+    std::vector<Achievement> achievements() const;  ///< configured ones first, in their order
     const std::map<std::string, std::int64_t, std::less<>>& leaderboards() const { return m_scores; }
+    /// The configured title of a leaderboard or an achievement; the id itself when it has none.
+    std::string title(const std::string& id) const;
     int initializeCount() const { return m_initialized; }
     std::size_t pendingCount() const { return m_pending.size(); }
     /// "achievements", "leaderboards", "sign-in" or "" for what is drawn now.
@@ -83,6 +88,9 @@ private:
     void refuse(const char* what, Done& done);
     bool signedInForRequests() const { return m_signedIn && m_mode == Mode::Ok; }
     void readSettings();
+    /// Calls `take` for each "ID=VALUE" of a comma-separated setting; an item it refuses is logged.
+    static void eachPair(const char* key, const char* form,
+                         const std::function<bool(const std::string&, const std::string&)>& take);
     void openDb(const std::string& dataDir);
     Achievement& entry(const std::string& id);
     void write(const char* sql, const std::string& id, std::int64_t value, double percent);
@@ -100,6 +108,9 @@ private:
     int m_initialized = 0;
     std::map<std::string, std::int64_t, std::less<>> m_scores;
     std::map<std::string, Achievement, std::less<>> m_achievements;
+    std::map<std::string, std::string, std::less<>> m_titles;
+    std::vector<std::string> m_order;   ///< configured achievements, in their listed order
+    std::vector<std::string> m_boards;  ///< configured leaderboards, in their listed order
     std::vector<Pending> m_pending;
     std::unique_ptr<Db> m_db;
     Object* m_root = nullptr;

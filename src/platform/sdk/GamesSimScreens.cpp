@@ -1,6 +1,7 @@
 // The simulator's own screens: one canvas above every scene's, built by code once and kept across
 // scene loads; a veil under each screen keeps presses from reaching the game while it is open.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -150,14 +151,20 @@ void GamesSim::fillList(bool achievementsList) {
             double pct = a.total > 0 ? 100.0 * static_cast<double>(a.steps) / static_cast<double>(a.total) : 0;
             pct = std::max(pct, a.percent);
             if (a.unlocked()) pct = 100;
-            std::snprintf(buf, sizeof buf, "%s\n   %s  %lld / %lld steps  %.0f%%\n", a.id.c_str(),
+            std::snprintf(buf, sizeof buf, "%s\n   %s  %lld / %lld steps  %.0f%%\n", title(a.id).c_str(),
                           a.unlocked() ? "Unlocked" : "Locked", static_cast<long long>(a.steps),
                           static_cast<long long>(a.total), std::floor(pct));
             lines += buf;
         }
     } else {
-        for (const auto& [id, score] : m_scores) {
-            std::snprintf(buf, sizeof buf, "%s\n   Best: %lld\n", id.c_str(), static_cast<long long>(score));
+        // The configured boards first, in their order, then any other board a score was sent to.
+        std::vector<std::string> boards = m_boards;
+        for (const auto& entry : m_scores)
+            if (std::find(boards.begin(), boards.end(), entry.first) == boards.end()) boards.push_back(entry.first);
+        for (const std::string& id : boards) {
+            auto it = m_scores.find(id);
+            if (it == m_scores.end()) std::snprintf(buf, sizeof buf, "%s\n   No score yet\n", title(id).c_str());
+            else std::snprintf(buf, sizeof buf, "%s\n   Best: %lld\n", title(id).c_str(), static_cast<long long>(it->second));
             lines += buf;
         }
     }

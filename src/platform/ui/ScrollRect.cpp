@@ -127,6 +127,19 @@ void ScrollRect::setContentPosition(Vec2 anchored) {
     if (movementType == ScrollMovement::Clamped) c->setAnchoredPosition(anchored + boundsOffset());
 }
 
+void ScrollRect::scrollBy(Vec2 notches) {
+    RectTransform* c = content.get();
+    if (!c || m_dragging) return;
+    if (horizontal && !vertical && notches.x == 0) notches = {-notches.y, 0};
+    // Turning the wheel up shows what is above: the content moves down (canvas y points up).
+    Vec2 moved{horizontal ? -notches.x * scrollSensitivity : 0, vertical ? -notches.y * scrollSensitivity : 0};
+    m_velocity = {};
+    Vec2 want = c->anchoredPosition() + toContentUnits(moved);
+    c->setAnchoredPosition(want);
+    if (movementType != ScrollMovement::Unrestricted) c->setAnchoredPosition(want + boundsOffset());
+    m_previous = c->anchoredPosition();
+}
+
 void ScrollRect::onPointerDown(const PointerEvent& e) {
     RectTransform* c = content.get();
     RectTransform* v = view();
@@ -205,4 +218,5 @@ REGISTER_COMPONENT(ScrollRect, field("content", &ScrollRect::content), field("vi
                    field("horizontal", &ScrollRect::horizontal), field("vertical", &ScrollRect::vertical),
                    UiFields::choice("movementType", &ScrollRect::movementType, kMovements), field("elasticity", &ScrollRect::elasticity),
                    field("inertia", &ScrollRect::inertia), field("decelerationRate", &ScrollRect::decelerationRate),
+                   field("scrollSensitivity", &ScrollRect::scrollSensitivity),
                    UiFields::choiceCheck());

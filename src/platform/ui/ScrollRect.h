@@ -23,6 +23,7 @@ public:
     float elasticity = 0.1f;       ///< seconds an elastic spring-back takes, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  ///< velocity kept after one second
+    float scrollSensitivity = 120;    ///< canvas units one wheel notch moves the content
 
     /// Where the view is along the content: 0 left/bottom .. 1 right/top, per axis. An axis whose
     /// content is not larger than the viewport reads 0, or 1 once the content is pushed past its start.
@@ -36,6 +37,10 @@ public:
     Vec2 boundsOffset() const;
     Vec2 velocity() const { return m_velocity; }
     void stopMovement() { m_velocity = {}; }
+    /// Turns the wheel by `notches` (+y up, +x right) over the view: the content moves by
+    /// `scrollSensitivity` a notch, never past its edges; a view that scrolls only sideways takes the
+    /// up-down wheel as left-right.
+    void scrollBy(Vec2 notches);
     bool dragging() const { return m_dragging; }
 
     void onFrame(float dt) override;

@@ -433,6 +433,13 @@ void UiSystem::hover(World& world, const Input& in) {
     if (found) found->m_hovered = true;
 }
 
+void UiSystem::wheel(World& world, const Input& in) {
+    if (in.wheel == Vec2{} || in.pointerHeld) return;
+    // The nearest scroll view around what is under the pointer takes the wheel; none, nothing moves.
+    for (Object* o = raycast(world, in.pointerPosition); o; o = o->parent())
+        if (auto* s = o->get<ScrollRect>(); s && s->isActiveAndEnabled()) return s->scrollBy(in.wheel);
+}
+
 // --- Keyboard ----------------------------------------------------------------------------------
 
 Selectable* UiSystem::focused() const { return m_focus.get(); }
@@ -519,6 +526,7 @@ void UiSystem::input(World& world) {
     if (in.pointerHeld && !in.pointerDown) move(world, in);
     if (in.pointerUp) release(world, in);
     hover(world, in);
+    wheel(world, in);
     keyboard(world, in);
     updateWidgets();
 }

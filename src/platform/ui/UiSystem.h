@@ -91,6 +91,7 @@ private:
     void move(World& world, Input& in);
     void release(World& world, Input& in);
     void hover(World& world, const Input& in);
+    void wheel(World& world, const Input& in);
     void keyboard(World& world, const Input& in);
     void updateWidgets();
 

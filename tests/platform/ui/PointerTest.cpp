@@ -293,6 +293,41 @@ TEST_F(ScrollTest, InertiaGlidesOnAfterAFlingWithinTheBounds) {
     EXPECT_EQ(scroll->velocity(), (Vec2{0, 0}));
 }
 
+TEST_F(ScrollTest, TheWheelOverTheViewScrollsWithinTheBounds) {
+    struct Case {
+        const char* what;
+        Vec2 at, notches;
+        float y;
+    };
+    const Case cases[] = {{"down two notches", {0, 0}, {0, -2}, 240},
+                          {"down far past the end", {0, 0}, {0, -30}, 800},
+                          {"up one from the end", {0, 100}, {0, 1}, 680},  // over the item: still the view's
+                          {"up far past the start", {0, 0}, {0, 30}, 0},
+                          {"outside the view", {0, 300}, {0, -2}, 0},
+                          {"sideways on a vertical view", {0, 0}, {3, 0}, 0}};
+    Input& in = world->input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.move(screenAt(c.at));
+        in.wheel = c.notches;
+        frames(1);
+        EXPECT_NEAR(content->anchoredPosition().y, c.y, 1e-3f);
+        EXPECT_EQ(in.wheel, (Vec2{0, 0}));  // one frame's turn, used once
+    }
+    EXPECT_FALSE(toggle->isOn());
+    // A view that scrolls only sideways takes the up-down wheel as left-right.
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    content->setAnchors({0, 1}, {0, 1});
+    content->setPivot({0, 1});
+    content->setSize({1200, 400});
+    frames(1);
+    in.move(screenAt({0, 0}));
+    in.wheel = {0, -1};
+    frames(1);
+    EXPECT_NEAR(content->anchoredPosition().x, -120, 1e-3f);
+}
+
 TEST_F(ScrollTest, DraggingAnItemScrollsInsteadOfTappingIt) {
     Vec2 item = screenAt({0, 100});  // the item's centre, inside the view's top part
     drag(item, item + Vec2{0, -60});

@@ -132,6 +132,14 @@ InputAction translateEvent(const SDL_Event& ev, InputState& st, float pixelScale
         if (fromTouch(ev.motion.which) || st.fingerDown) break;
         mouse(WindowEventType::PointerMove, ev.motion.x, ev.motion.y);
         break;
+    case SDL_MOUSEWHEEL: {
+        if (fromTouch(ev.wheel.which)) break;
+        float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        WindowEvent e = plain(WindowEventType::Wheel);
+        e.wheel = {ev.wheel.preciseX * flip, ev.wheel.preciseY * flip};
+        if (e.wheel.x != 0 || e.wheel.y != 0) out.push_back(e);
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: fingerEvent(ev.tfinger, st, drawable, out); break;
