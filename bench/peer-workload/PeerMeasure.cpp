@@ -8,6 +8,7 @@
 //
 // The program gets `--frames N` before its own arguments.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -36,7 +37,8 @@ double nowMs() {
 }
 
 /// One run: false (with a line on stderr) when the program failed or never printed its two lines.
-bool runOnce(Program& p, long frames) {
+/// With `quiet` the program's own messages are dropped: the untimed first run has shown them.
+bool runOnce(Program& p, long frames, bool quiet) {
     int out[2];
     if (pipe(out) != 0) return false;
     std::vector<std::string> args = {p.argv[0], "--frames", std::to_string(frames)};
@@ -52,6 +54,10 @@ bool runOnce(Program& p, long frames) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
+        if (quiet) {
+            int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, STDERR_FILENO);
+        }
         execv(cargs[0], cargs.data());
         std::fprintf(stderr, "peer-measure: cannot run %s: %s\n", cargs[0], std::strerror(errno));
         _exit(127);
@@ -138,11 +144,11 @@ int main(int argc, char** argv) {
 
     // A first run of each, not counted: it makes the progress files and warms the file cache.
     for (Program& p : programs)
-        if (!runOnce(p, frames)) return 1;
+        if (!runOnce(p, frames, false)) return 1;
     for (Program& p : programs) p.startMs.clear(), p.rssMiB.clear(), p.iterationUs.clear();
     for (long r = 0; r < runs; ++r)
         for (Program& p : programs)
-            if (!runOnce(p, frames)) ++p.failures;
+            if (!runOnce(p, frames, true)) ++p.failures;
 
     std::printf("The workload: %ld frames, each one 50 Hz physics step, %ld runs a program; median [lowest, highest]\n\n",
                 frames, runs);
@@ -173,6 +179,6 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     for (Program& p : programs) failed += p.failures;
-    if (failed) std::printf("\n%d runs failed (see above); they are not in the figures\n", failed);
+    if (failed) std::printf("\n%d runs failed; they are not in the figures\n", failed);
     return failed ? 1 : 0;
 }
