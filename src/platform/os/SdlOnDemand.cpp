@@ -1,13 +1,13 @@
 // The windowing and sound library, loaded when a window or a sound device first asks for it rather
 // than by the dynamic linker at every start. It brings some fifty libraries with it (X11, Wayland,
-// the sound servers, codecs, D-Bus): about 10 ms and 6 MiB on each start, which a headless run, a
-// tool or a test that never opens a window has no use for.
+// the sound servers, codecs, D-Bus): about 7 ms and 4 MiB of every start, which a headless run or
+// a tool that never opens a window has no use for.
 //
 // The engine calls the library's own functions by their own names; each one below stands in for
 // the real one and hands over to it. The game is linked with --as-needed, so while every function the
 // engine uses is here, the library is not among the program's start-up dependencies at all; a
-// function missing here is still found in the library at link time (which then loads at start
-// again, as `readelf -d` on the game shows, and which the PeerWorkload test catches).
+// function missing here is still found in the library at link time, which then loads at start
+// again (PeerWorkload.GameStartsWithoutSdl fails then: add the function here).
 
 #include <SDL.h>
 #include <SDL_syswm.h>
