@@ -49,14 +49,14 @@ GLuint compile(GLenum type, const std::string& src, std::string* log) {
     return s;
 }
 
+}  // namespace
+
 bool flatLit(MaterialKind kind) {
     return kind == MaterialKind::Wood || kind == MaterialKind::Court || kind == MaterialKind::Hall;
 }
-}  // namespace
 
-std::string meshVertexSource(MaterialKind kind, bool shadowed) {
+std::string meshVertexSource(bool shadowed) {
     std::string s = "#version 300 es\n";
-    if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
     if (!shadowed) s += "#define NO_SHADOW\n";
     return s + kMeshVert;
 }
