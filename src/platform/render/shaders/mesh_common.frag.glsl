@@ -61,7 +61,9 @@ uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
 // sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
 // While the camera moves (uShadowTexel.x below zero) one comparison serves: motion hides the
-// harder edge, and the four cost a tenth of a moving frame.
+// harder edge, and the four cost a tenth of a moving frame. The taps are a loop whose count comes
+// from a uniform, so the software rasteriser builds the filtered lookup once for both cases rather
+// than five times over: a smaller pixel function for every material, built sooner on a cold start.
 float shadowTerm() {
     vec3 p = vShadow;
     bool moving = uShadowTexel.x < 0.0;
