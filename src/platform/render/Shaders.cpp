@@ -79,6 +79,8 @@ const char* particleFragmentSource() { return kParticleFrag; }
 const char* skyVertexSource() { return kSkyVert; }
 const char* upscaleVertexSource() { return kUpscaleVert; }
 const char* upscaleFragmentSource() { return kUpscaleFrag; }
+const char* resolveVertexSource() { return kResolveVert; }
+const char* resolveFragmentSource() { return kResolveFrag; }
 const char* skyFragmentSource() { return kSkyFrag; }
 const char* uiShapeVertexSource() { return kUiShapeVert; }
 const char* uiShapeFragmentSource() { return kUiShapeFrag; }

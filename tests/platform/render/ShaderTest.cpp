@@ -31,6 +31,7 @@ std::vector<Program> gamePrograms() {
     all.push_back({"shadow", shadowVertexSource(), shadowFragmentSource()});
     all.push_back({"sky", skyVertexSource(), skyFragmentSource()});
     all.push_back({"upscale", upscaleVertexSource(), upscaleFragmentSource()});
+    all.push_back({"resolve", resolveVertexSource(), resolveFragmentSource()});
     all.push_back({"particle", particleVertexSource(), particleFragmentSource()});
     all.push_back({"ui-shape", uiShapeVertexSource(), uiShapeFragmentSource()});
     all.push_back({"ui-sdf", uiSdfVertexSource(), uiSdfFragmentSource()});

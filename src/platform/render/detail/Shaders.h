@@ -24,6 +24,8 @@ const char* shadowFragmentSource();
 const char* skyVertexSource();
 const char* skyFragmentSource();
 const char* upscaleVertexSource();
+const char* resolveVertexSource();
+const char* resolveFragmentSource();
 const char* upscaleFragmentSource();
 const char* particleVertexSource();
 const char* particleFragmentSource();
