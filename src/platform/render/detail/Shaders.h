@@ -24,9 +24,9 @@ const char* shadowFragmentSource();
 const char* skyVertexSource();
 const char* skyFragmentSource();
 const char* upscaleVertexSource();
+const char* upscaleFragmentSource();
 const char* resolveVertexSource();
 const char* resolveFragmentSource();
-const char* upscaleFragmentSource();
 const char* particleVertexSource();
 const char* particleFragmentSource();
 
