@@ -477,6 +477,17 @@ bool drawn(const std::string& png) {
     return w == 540 && h == 960 && colours.size() > 100;
 }
 
+/// Runs the game with `script` (see runGame) into `r`; false, with the benchmark skipped and `dir`
+/// removed, when it fails or its first picture is not a drawn frame.
+bool runForPicture(benchmark::State& state, const std::string& script, std::vector<Pipe>& pipes, const fs::path& dir,
+                   ChildRun& r) {
+    r = runGame(script, pipes, dir);
+    if (r.ok && drawn(pipes[0].png)) return true;
+    state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
+    fs::remove_all(dir);
+    return false;
+}
+
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     fs::path dir = tempDir("start");
     std::vector<double> firsts;
@@ -487,12 +498,8 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         // The first picture is the first frame the game draws, read back and sent uncompressed, so
         // its first bytes arrive as soon as the frame is done; the second, drawn again at once and
         // written as PNG, shows what a screenshot in a test costs.
-        ChildRun r = runGame("load SwipeTest\nscreenshot PIPE.bmp\nscreenshot PIPE.png\n", pipes, dir);
-        if (!r.ok || !drawn(pipes[0].png)) {
-            state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
-            fs::remove_all(dir);
-            return;
-        }
+        ChildRun r;
+        if (!runForPicture(state, "load SwipeTest\nscreenshot PIPE.bmp\nscreenshot PIPE.png\n", pipes, dir, r)) return;
         double first = ms(pipes[0].arrived - r.spawned);
         state.SetIterationTime(first / 1000.0);
         firsts.push_back(first);
@@ -537,24 +544,16 @@ void startToFirstPicture(benchmark::State& state, const char* scene, bool cold) 
     const std::string script = std::string("load ") + scene + "\nscreenshot PIPE.bmp\n";
     if (!cold) {
         std::vector<Pipe> pipes;
-        ChildRun fill = runGame(script, pipes, dir);
-        if (!fill.ok) {
-            state.SkipWithError(fill.why.c_str());
-            fs::remove_all(dir);
-            return;
-        }
+        ChildRun fill;
+        if (!runForPicture(state, script, pipes, dir, fill)) return;
     }
     std::vector<double> walls;
     double cpu = 0, rss = 0;
     for (auto _ : state) {
         if (cold) emptyCaches();
         std::vector<Pipe> pipes;
-        ChildRun r = runGame(script, pipes, dir);
-        if (!r.ok || !drawn(pipes[0].png)) {
-            state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
-            fs::remove_all(dir);
-            return;
-        }
+        ChildRun r;
+        if (!runForPicture(state, script, pipes, dir, r)) return;
         double wall = ms(pipes[0].arrived - r.spawned);
         state.SetIterationTime(wall / 1000.0);
         walls.push_back(wall);
