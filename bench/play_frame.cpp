@@ -13,6 +13,11 @@
 //                         time from the spawn until the picture is handed over, the child's CPU
 //                         time and peak RSS, and what a second screenshot costs warm (a draw, its
 //                         read-back and PNG encoding, which the first figure includes).
+//   BM_MenuColdStart, BM_MenuWarmStart, BM_PlayColdStart  the same from outside for the main menu
+//                         (the first scene) and the play scene: wall time to the first picture
+//                         (median, best, worst), the child's CPU time and peak RSS; a cold run
+//                         empties the cache folder first (no compiled shaders, glyphs or sounds, as
+//                         after an install), a warm one follows a start that filled it.
 //   BM_GameBinaryFrames   the game binary playing a throw between two screenshots: its CPU time a
 //                         frame from outside (the window caps it at 60 frames a second, so its wall
 //                         time a frame is the cap whenever it keeps up).
@@ -41,6 +46,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -471,6 +477,17 @@ bool drawn(const std::string& png) {
     return w == 540 && h == 960 && colours.size() > 100;
 }
 
+/// Runs the game with `script` (see runGame) into `r`; false, with the benchmark skipped and `dir`
+/// removed, when it fails or its first picture is not a drawn frame.
+bool runForPicture(benchmark::State& state, const std::string& script, std::vector<Pipe>& pipes, const fs::path& dir,
+                   ChildRun& r) {
+    r = runGame(script, pipes, dir);
+    if (r.ok && drawn(pipes[0].png)) return true;
+    state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
+    fs::remove_all(dir);
+    return false;
+}
+
 void BM_GameStartToFirstFrame(benchmark::State& state) {
     fs::path dir = tempDir("start");
     std::vector<double> firsts;
@@ -481,12 +498,8 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
         // The first picture is the first frame the game draws, read back and sent uncompressed, so
         // its first bytes arrive as soon as the frame is done; the second, drawn again at once and
         // written as PNG, shows what a screenshot in a test costs.
-        ChildRun r = runGame("load SwipeTest\nscreenshot PIPE.bmp\nscreenshot PIPE.png\n", pipes, dir);
-        if (!r.ok || !drawn(pipes[0].png)) {
-            state.SkipWithError(r.ok ? "the first picture is not a drawn frame" : r.why.c_str());
-            fs::remove_all(dir);
-            return;
-        }
+        ChildRun r;
+        if (!runForPicture(state, "load SwipeTest\nscreenshot PIPE.bmp\nscreenshot PIPE.png\n", pipes, dir, r)) return;
         double first = ms(pipes[0].arrived - r.spawned);
         state.SetIterationTime(first / 1000.0);
         firsts.push_back(first);
@@ -510,6 +523,59 @@ void BM_GameStartToFirstFrame(benchmark::State& state) {
     state.counters["warm_peak_rss_MiB"] = rss;
 }
 BENCHMARK(BM_GameStartToFirstFrame)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Empties the cache folder this process and its games share (see main): the next game starts as
+/// after an install, without Mesa's compiled shaders, the glyph cache or the sound files.
+void emptyCaches() {
+    const char* folder = std::getenv("XDG_CACHE_HOME");
+    if (!folder || !*folder) return;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+}
+
+/// The game binary's start with `scene` to its first picture, from the spawn until the first bytes
+/// of the frame read back arrive: the median, best and worst wall time of the runs, the child's CPU
+/// time and its peak memory. Cold runs each start with an empty cache folder; warm ones follow an
+/// unmeasured start that fills it.
+void startToFirstPicture(benchmark::State& state, const char* scene, bool cold) {
+    fs::path dir = tempDir(cold ? "cold" : "warm");
+    if (cold) emptyCaches();
+    const std::string script = std::string("load ") + scene + "\nscreenshot PIPE.bmp\n";
+    if (!cold) {
+        std::vector<Pipe> pipes;
+        ChildRun fill;
+        if (!runForPicture(state, script, pipes, dir, fill)) return;
+    }
+    std::vector<double> walls;
+    double cpu = 0, rss = 0;
+    for (auto _ : state) {
+        if (cold) emptyCaches();
+        std::vector<Pipe> pipes;
+        ChildRun r;
+        if (!runForPicture(state, script, pipes, dir, r)) return;
+        double wall = ms(pipes[0].arrived - r.spawned);
+        state.SetIterationTime(wall / 1000.0);
+        walls.push_back(wall);
+        cpu += r.cpuSeconds;
+        rss = std::max(rss, r.peakRssMiB);
+    }
+    fs::remove_all(dir);
+    std::sort(walls.begin(), walls.end());
+    state.counters["median_ms"] = walls[walls.size() / 2];
+    state.counters["best_ms"] = walls.front();
+    state.counters["worst_ms"] = walls.back();
+    state.counters["child_cpu_ms"] = cpu * 1000.0 / double(walls.size());
+    state.counters["peak_rss_MiB"] = rss;
+}
+
+// The main menu is the game's first scene: what a player waits for at every start.
+void BM_MenuColdStart(benchmark::State& state) { startToFirstPicture(state, "MainMenu", true); }
+void BM_MenuWarmStart(benchmark::State& state) { startToFirstPicture(state, "MainMenu", false); }
+void BM_PlayColdStart(benchmark::State& state) { startToFirstPicture(state, "SwipeTest", true); }
+BENCHMARK(BM_MenuColdStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuWarmStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayColdStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GameBinaryFrames(benchmark::State& state) {
     fs::path dir = tempDir("frames");

@@ -167,7 +167,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     fu.coarseShadows = moving && view.samples == 1;
     im.scene.draw(view, cam, fu, im.changes.dirty, whole, shadow, im.shadow, m_options, im.gpu, clock, m_stats);
     im.particles.draw(view, cam, m_stats);
-    im.scene.resolve(view, im.changes.dirty, whole);
+    im.scene.resolve(view, im.changes.dirty, whole, im.gpu);
 
     im.present.toWindow(view, im.scene.fbo, im.scene.color, im.changes.dirty, m_options, im.gpu, m_stats);
     clock.mark(RenderStage::Upscale);

@@ -49,14 +49,14 @@ GLuint compile(GLenum type, const std::string& src, std::string* log) {
     return s;
 }
 
+}  // namespace
+
 bool flatLit(MaterialKind kind) {
     return kind == MaterialKind::Wood || kind == MaterialKind::Court || kind == MaterialKind::Hall;
 }
-}  // namespace
 
-std::string meshVertexSource(MaterialKind kind, bool shadowed) {
+std::string meshVertexSource(bool shadowed) {
     std::string s = "#version 300 es\n";
-    if (flatLit(kind)) s += "#define FLAT_LIGHT\n";
     if (!shadowed) s += "#define NO_SHADOW\n";
     return s + kMeshVert;
 }
@@ -79,6 +79,8 @@ const char* particleFragmentSource() { return kParticleFrag; }
 const char* skyVertexSource() { return kSkyVert; }
 const char* upscaleVertexSource() { return kUpscaleVert; }
 const char* upscaleFragmentSource() { return kUpscaleFrag; }
+const char* resolveVertexSource() { return kResolveVert; }
+const char* resolveFragmentSource() { return kResolveFrag; }
 const char* skyFragmentSource() { return kSkyFrag; }
 const char* uiShapeVertexSource() { return kUiShapeVert; }
 const char* uiShapeFragmentSource() { return kUiShapeFrag; }

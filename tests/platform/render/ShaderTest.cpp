@@ -27,10 +27,11 @@ std::vector<Program> gamePrograms() {
     for (int k = 0; k < int(MaterialKind::Count); ++k)
         for (bool shadowed : {false, true})
             all.push_back({std::string(Materials::kindName(MaterialKind(k))) + (shadowed ? "" : "-unshadowed"),
-                           meshVertexSource(MaterialKind(k), shadowed), meshFragmentSource(MaterialKind(k), shadowed)});
+                           meshVertexSource(shadowed), meshFragmentSource(MaterialKind(k), shadowed)});
     all.push_back({"shadow", shadowVertexSource(), shadowFragmentSource()});
     all.push_back({"sky", skyVertexSource(), skyFragmentSource()});
     all.push_back({"upscale", upscaleVertexSource(), upscaleFragmentSource()});
+    all.push_back({"resolve", resolveVertexSource(), resolveFragmentSource()});
     all.push_back({"particle", particleVertexSource(), particleFragmentSource()});
     all.push_back({"ui-shape", uiShapeVertexSource(), uiShapeFragmentSource()});
     all.push_back({"ui-sdf", uiSdfVertexSource(), uiSdfFragmentSource()});

@@ -104,6 +104,9 @@ bool loadGl(void* (*getProc)(const char*), const char** missing) {
     }
     MRT_GL_ENTRIES
 #undef X
+    // Optional: the renderer has another way where the context lacks it.
+    if (void* p = getProc("glTexStorage2DMultisample"))
+        std::memcpy(static_cast<void*>(&api.TexStorage2DMultisample), &p, sizeof(p));
     gl = api;
     g_loaded = true;
     return true;

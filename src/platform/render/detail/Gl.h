@@ -4,7 +4,7 @@
 
 // Types and enums from the system's headers; no prototypes, so that a direct call cannot slip in.
 #define GL_GLES_PROTOTYPES 0
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 #include <GLES2/gl2ext.h>  // GL_BGRA_EXT (EXT_texture_format_BGRA8888, EXT_read_format_bgra)
 
 namespace render::detail {
@@ -89,6 +89,8 @@ struct GlApi {
     void (*BindRenderbuffer)(GLenum, GLuint);
     void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
     void (*RenderbufferStorageMultisample)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    /// OpenGL ES 3.1; nullptr where the context is older.
+    void (*TexStorage2DMultisample)(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean);
     void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
     void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
     void (*InvalidateFramebuffer)(GLenum, GLsizei, const GLenum*);

@@ -76,7 +76,7 @@ MeshProgram* GpuResources::program(MaterialKind kind, bool shadowed) {
     if (p.id || p.failed) return p.id ? &p : nullptr;
     ++compiledThisFrame;
     std::string log;
-    p.id = buildProgram(meshVertexSource(kind, shadowed), meshFragmentSource(kind, shadowed), &log);
+    p.id = buildProgram(meshVertexSource(shadowed), meshFragmentSource(kind, shadowed), &log);
     if (!p.id) {
         p.failed = true;
         Log::line(std::string("render: the \"") + Materials::kindName(kind) + "\" shader does not build: " + log);
@@ -101,6 +101,8 @@ MeshProgram* GpuResources::program(MaterialKind kind, bool shadowed) {
     p.params = loc("uParams");
     p.shadowMap = loc("uShadowMap");
     p.shadowTexel = loc("uShadowTexel");
+    gl.UseProgram(p.id);
+    gl.Uniform1f(loc("uFlatLight"), flatLit(kind) ? 1.0f : 0.0f);
     return &p;
 }
 

@@ -26,7 +26,9 @@ void rectPlanes(const PixelRect& r, int vw, int vh, const Mat4& viewProj, Plane 
 }  // namespace
 
 ScenePass::~ScenePass() {
-    if (glLoaded()) destroyTarget();
+    if (!glLoaded()) return;
+    destroyTarget();
+    if (resolveProgram.id) gl.DeleteProgram(resolveProgram.id);
 }
 
 void ScenePass::destroyTarget() {
@@ -40,7 +42,8 @@ void ScenePass::destroyTarget() {
 
 void ScenePass::destroyMultisampled() {
     if (msFbo) gl.DeleteFramebuffers(1, &msFbo);
-    if (msColor) gl.DeleteRenderbuffers(1, &msColor);
+    if (msColor && msTextured) gl.DeleteTextures(1, &msColor);
+    else if (msColor) gl.DeleteRenderbuffers(1, &msColor);
     if (msDepth) gl.DeleteRenderbuffers(1, &msDepth);
     msFbo = msColor = msDepth = 0;
     samples = 1;
@@ -51,15 +54,28 @@ bool ScenePass::makeMultisampled(int w, int h, int wantSamples) {
     gl.GetIntegerv(GL_MAX_SAMPLES, &most);
     int n = std::min(wantSamples, int(most));
     if (n < 2) return false;
-    gl.GenRenderbuffers(1, &msColor);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, msColor);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    // Where the context can sample it, the colour is a texture that the view's own program resolves;
+    // elsewhere a renderbuffer that the driver resolves.
+    msTextured = gl.TexStorage2DMultisample != nullptr;
+    if (msTextured) {
+        gl.GenTextures(1, &msColor);
+        gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
+        gl.TexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, n, GL_RGBA8, w, h, GL_TRUE);
+        gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    } else {
+        gl.GenRenderbuffers(1, &msColor);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, msColor);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+    }
     gl.GenRenderbuffers(1, &msDepth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, msDepth);
     gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
     gl.GenFramebuffers(1, &msFbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, msFbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    if (msTextured)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msColor, 0);
+    else
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -94,8 +110,34 @@ bool ScenePass::ensureTarget(int w, int h, bool bgra, int wantSamples) {
 
 // The changed rectangles from the samples into the view's own target, where the window's copy
 // is taken from.
-void ScenePass::resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole) {
+void ScenePass::resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole, const GpuResources& gpu) {
     if (!view.offscreen || !msFbo) return;
+    if (msTextured && resolveProgram.ensure(resolveVertexSource(), resolveFragmentSource(), "resolve")) {
+        if (resolveSamples < 0) {
+            resolveSamples = gl.GetUniformLocation(resolveProgram.id, "uSamples");
+            resolveCount = gl.GetUniformLocation(resolveProgram.id, "uCount");
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl.Viewport(0, 0, view.vw, view.vh);
+        gl.UseProgram(resolveProgram.id);
+        gl.Uniform1i(resolveSamples, 0);
+        gl.Uniform1i(resolveCount, samples);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, msColor);
+        gl.BindVertexArray(gpu.emptyVao);
+        if (whole) {
+            gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            gl.Enable(GL_SCISSOR_TEST);
+            for (const PixelRect& r : dirty) {
+                gl.Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            gl.Disable(GL_SCISSOR_TEST);
+        }
+        gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        return;
+    }
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     if (whole) {

@@ -7,6 +7,7 @@
 
 #include "platform/render/detail/GpuResources.h"
 #include "platform/render/detail/RenderFrame.h"
+#include "platform/render/detail/Shaders.h"
 #include "platform/render/detail/ShadowPass.h"
 
 namespace render::detail {
@@ -15,6 +16,9 @@ struct ScenePass {
     GLuint fbo = 0, color = 0, depth = 0;
     // With anti-aliasing the view is drawn here and resolved into `fbo` where it changed.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    bool msTextured = false;  // msColor is a multisampled texture, resolved by `resolveProgram`
+    LazyProgram resolveProgram;
+    GLint resolveSamples = -1, resolveCount = -1;
     int width = 0, height = 0, samples = 1;
     bool msFailed = false;  // the driver would not have the samples asked for: not asked again
     std::vector<DrawRef> opaque, transparent;
@@ -44,7 +48,7 @@ struct ScenePass {
               GpuResources& gpu, StageClock& clock, RenderStats& stats);
     /// The changed rectangles from the samples into `fbo`, once everything of the view (the
     /// particles too, which need the samples' depth) is drawn.
-    void resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole);
+    void resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole, const GpuResources& gpu);
 
 private:
     void destroyTarget();

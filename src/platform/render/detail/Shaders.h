@@ -13,7 +13,9 @@ namespace render::detail {
 enum : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3 };
 
 /// The floors' kinds light per vertex (they are flat); the rest per pixel.
-std::string meshVertexSource(MaterialKind kind, bool shadowed);
+bool flatLit(MaterialKind kind);
+/// One vertex source for every kind (the floors' lighting is switched on by uFlatLight = 1).
+std::string meshVertexSource(bool shadowed);
 /// Two programs per material kind, with and without shadow lookups: the kind's pattern and shading
 /// are compiled in, nothing branches on it (a software rasteriser runs both sides of a branch).
 std::string meshFragmentSource(MaterialKind kind, bool shadowed);
@@ -23,6 +25,8 @@ const char* skyVertexSource();
 const char* skyFragmentSource();
 const char* upscaleVertexSource();
 const char* upscaleFragmentSource();
+const char* resolveVertexSource();
+const char* resolveFragmentSource();
 const char* particleVertexSource();
 const char* particleFragmentSource();
 

@@ -61,17 +61,18 @@ uniform vec2 uShadowTexel;
 // Four filtered comparisons half a texel apart: each blends the four nearest depth tests, so the
 // sum is a smooth tent over four by four texels. (Nine unfiltered ones cost as much and step.)
 // While the camera moves (uShadowTexel.x below zero) one comparison serves: motion hides the
-// harder edge, and the four cost a tenth of a moving frame.
+// harder edge, and the four cost a tenth of a moving frame. The taps are a loop whose count comes
+// from a uniform, so the software rasteriser builds the filtered lookup once for both cases rather
+// than five times over: a smaller pixel function for every material, built sooner on a cold start.
 float shadowTerm() {
     vec3 p = vShadow;
-    float s;
-    if (uShadowTexel.x < 0.0) {
-        s = texture(uShadowMap, p);
-    } else {
-        vec2 o = uShadowTexel * 0.5;
-        s = (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
-             texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z))) * 0.25;
-    }
+    bool moving = uShadowTexel.x < 0.0;
+    vec2 o = moving ? vec2(0.0) : uShadowTexel * 0.5;
+    int taps = moving ? 1 : 4;
+    float s = 0.0;
+    for (int i = 0; i < taps; ++i)
+        s += texture(uShadowMap, vec3(p.xy + vec2((i & 1) == 0 ? -o.x : o.x, i < 2 ? -o.y : o.y), p.z));
+    s *= moving ? 1.0 : 0.25;
     vec2 inside = step(vec2(0.0), p.xy) * step(p.xy, vec2(1.0));
     return mix(1.0, s, inside.x * inside.y * step(p.z, 1.0));
 }
