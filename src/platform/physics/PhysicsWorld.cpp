@@ -63,6 +63,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(nearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -71,6 +72,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     // Static colliders change only through setColliderPose, which refreshes their bounds itself.
     world->setForceUpdateAllAabbs(false);
     touching.reserve(64);
+    triggerHits.reserve(64);
     found.reserve(128);
     next.reserve(64);
     events.reserve(64);

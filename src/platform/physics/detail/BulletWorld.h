@@ -111,6 +111,10 @@ void staleId(const char* fn);
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                       const btCollisionObjectWrapper* w1, int part1, int index1);
 
+/// The dispatcher's near callback: pairs with a trigger go to Impl::testTriggerPair, the rest to
+/// Bullet's own narrow phase.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
 ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);
 /// The name given, or "collider USERID", as log lines name it.
@@ -130,6 +134,7 @@ struct PhysicsWorld::Impl {
     SlotPool<physics_detail::ColliderRec> colliders;
 
     std::vector<physics_detail::PairState> touching, found, next;  // reused every substep
+    std::vector<physics_detail::PairState> triggerHits;             // this substep's, from testTriggerPair
     std::vector<PhysicsEvent> events;
     uint64_t stepIndex = 0;
 
@@ -158,4 +163,10 @@ struct PhysicsWorld::Impl {
     int substepsFor(float dt) const;
     void collectPairs();
     void diffPairs();
+    /// A pair with a trigger in it needs to know only whether the two touch, not how deep: a GJK
+    /// distance per pair of leaves (no penetration depth, no contact manifold, no algorithm kept),
+    /// stopping at the first pair of colliders found touching. Adds to `triggerHits`; `asleep`
+    /// (both objects sleeping) carries over what touched before instead of testing.
+    void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep);
+    bool isTrigger(const btCollisionObject* o) const;
 };
