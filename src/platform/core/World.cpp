@@ -144,6 +144,7 @@ void World::activate(Component& c) {
     }
     if (!c.m_enabled || c.m_activated || !o.m_activeInHierarchy || o.m_destroyed) return;
     c.m_activated = true;
+    m_startPending = true;
     c.onActivate();
     if (!c.m_started && !c.m_startQueued) {
         c.m_startQueued = true;
@@ -178,6 +179,10 @@ void World::noteDestroy(Object& o) {
 }
 
 void World::runFirstFrames() {
+    // Components left waiting (hidden or disabled before their first frame) can only start after
+    // an activation, so without one since the last pass there is nothing to look at.
+    if (!m_startPending) return;
+    m_startPending = false;
     // A component may stay queued (disabled before its first frame); newly queued ones join the end.
     for (size_t i = 0; i < m_startQueue.size();) {
         Component* c = m_startQueue[i];
@@ -213,7 +218,8 @@ void World::frame(float unscaledSeconds) {
         const size_t n = m_components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = m_components[i];
-            if (c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed) c->onPhysicsStep(t.fixedStep);
+            if (!c->m_noStepHook && c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed)
+                c->onPhysicsStep(t.fixedStep);
         }
         for (System* s : m_systems) s->simulate(*this, t.fixedStep);
         t.inPhysicsStep = false;
@@ -225,7 +231,8 @@ void World::frame(float unscaledSeconds) {
     const size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed) c->onFrame(t.frameTime);
+        if (!c->m_noFrameHook && c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed)
+            c->onFrame(t.frameTime);
     }
 
     for (System* s : m_systems) s->animate(*this, t.frameTime);

@@ -197,6 +197,7 @@ private:
     std::vector<Object*> m_roots;
     std::vector<Component*> m_components;
     std::vector<Component*> m_startQueue;
+    bool m_startPending = false;  // a component was activated since runFirstFrames last looked
     std::vector<Object*> m_destroyQueue;
     std::vector<System*> m_systems;
     std::vector<std::unique_ptr<System>> m_ownedSystems;

@@ -71,6 +71,16 @@ void forEachLeaf(const btCollisionObject* o, F&& f) {
         if (leaf->isConvex()) f(i, static_cast<const btConvexShape*>(leaf), t * c->getChildTransform(i));
     }
 }
+
+/// True when the box of `s` taken in the frame of `other` misses `other`'s own box (by more than
+/// the stay distance).
+bool apartInFrameOf(const btConvexShape* s, const btTransform& t, const btConvexShape* other, const btTransform& to) {
+    btVector3 lo, hi, loOther, hiOther;
+    s->getAabb(to.inverseTimes(t), lo, hi);
+    other->getAabb(btTransform::getIdentity(), loOther, hiOther);
+    const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
+    return !TestAabbAgainstAabb2(lo - reach, hi + reach, loOther, hiOther);
+}
 }  // namespace
 
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep) {
@@ -100,6 +110,9 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
             btVector3 loB, hiB;
             sb->getAabb(tb, loB, hiB);
             if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+            // A tilted plane's world box holds the whole room: each leaf's box in the other's own
+            // frame keeps the GJK for the leaves really near.
+            if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
             // Leaves are tested without their margins (a sphere is its centre, a capsule its
             // segment); the margins are taken off the distance after.
             btGjkEpaSolver2::sResults r;

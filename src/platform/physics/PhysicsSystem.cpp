@@ -205,20 +205,30 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     Object* bodyObject = body ? &body->rb->object() : nullptr;
     if (body && !m_physics.valid(body->id)) syncBody(*body, true);
 
-    Vec3 s = o.lossyScale();
+    // The scale changes only with the transform (a parent's scale bumps its children's version).
+    if (e.scaleVersion != o.transformVersion()) {
+        e.scale = o.lossyScale();
+        e.scaleVersion = o.transformVersion();
+    }
     Fnv1a keyed{c.shapeKey()};
-    keyed.add(s).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
+    keyed.add(e.scale).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
     uint64_t key = keyed.h;
+    const bool rebuild = !m_physics.valid(e.id) || key != e.key;
 
+    // Most colliders stand still from one step to the next: nothing to place.
+    if (!rebuild && o.transformVersion() == e.version) {
+        syncMaterial(e, c, o);
+        return;
+    }
     Pose pose{o.position(), o.rotation()};
     if (body) {
         Quat inv = bodyObject->rotation().inverse();
         pose = {inv * (pose.position - bodyObject->position()), (inv * pose.rotation).normalized()};
     }
-    if (!m_physics.valid(e.id) || key != e.key) {
+    if (rebuild) {
         if (m_physics.valid(e.id)) m_physics.destroyCollider(e.id);
         ColliderDesc d;
-        d.shape = c.shape(s);
+        d.shape = c.shape(e.scale);
         d.body = body ? body->id : BodyId{};
         d.position = pose.position;
         d.rotation = pose.rotation;
@@ -237,14 +247,16 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         e.layer = o.layer;
         return;
     }
-    if (o.transformVersion() != e.version) {
-        e.version = o.transformVersion();
-        // A child of a moving body keeps its place on it; only a real change rebuilds the body.
-        if (!body || !samePose(pose, e.local)) {
-            m_physics.setColliderPose(e.id, pose.position, pose.rotation);
-            e.local = pose;
-        }
+    e.version = o.transformVersion();
+    // A child of a moving body keeps its place on it; only a real change rebuilds the body.
+    if (!body || !samePose(pose, e.local)) {
+        m_physics.setColliderPose(e.id, pose.position, pose.rotation);
+        e.local = pose;
     }
+    syncMaterial(e, c, o);
+}
+
+void PhysicsSystem::syncMaterial(ColliderEntry& e, const Collider& c, const Object& o) {
     if (c.friction != e.friction || c.bounciness != e.bounciness)
         m_physics.setColliderMaterial(e.id, e.friction = c.friction, e.bounciness = c.bounciness);
     if (o.layer != e.layer) m_physics.setColliderLayer(e.id, e.layer = o.layer);
@@ -270,8 +282,14 @@ void PhysicsSystem::writeBack() {
     }
     if (!any) return;
     // Children carried along have moved with their parent, not on the body.
+    // Their owner stays the same too: a move is no new parent, so the owner is not looked up again.
     for (ColliderEntry& c : m_colliders)
-        if (c.collider && c.owner != kNone) c.version = c.collider->object().transformVersion();
+        if (c.collider && c.owner != kNone) {
+            uint64_t now = c.collider->object().transformVersion();
+            if (c.ownerVersion == c.version) c.ownerVersion = now;
+            if (c.scaleVersion == c.version) c.scaleVersion = now;
+            c.version = now;
+        }
 }
 
 // --- Stepping and callbacks ---------------------------------------------------------------------
