@@ -182,6 +182,7 @@ public:
 
 private:
     void runFirstFrames();
+    void refreshHookLists();
     void activate(Component& c);
     void deactivate(Component& c);
     void applyActive(Object& o, bool parentShown);
@@ -197,6 +198,10 @@ private:
     std::vector<Object*> m_roots;
     std::vector<Component*> m_components;
     std::vector<Component*> m_startQueue;
+    // The components whose frame or step hook is called: those that have one (see Component),
+    // made again from m_components when that changes or a component turns out to have none.
+    std::vector<Component*> m_frameHooks, m_stepHooks;
+    bool m_hookListsStale = true;
     bool m_startPending = false;  // a component was activated since runFirstFrames last looked
     std::vector<Object*> m_destroyQueue;
     std::vector<System*> m_systems;
