@@ -210,7 +210,7 @@ void PhysicsWorld::Impl::addColliderObject(uint32_t slot) {
     if (!o || c.inWorld) return;
     if (c.body != kNone) {
         o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        o->setWorldTransform(bodies[c.body].rb->getWorldTransform() * c.frame);
+        o->setWorldTransform(bodies[c.body].rb->getWorldTransform() * c.objectFrame());
         world->addCollisionObject(o, kMovingTrigger, kMaskMovingTrigger);
         o->forceActivationState(DISABLE_DEACTIVATION);
     } else if (c.trigger) {
@@ -237,7 +237,7 @@ void PhysicsWorld::Impl::placeAttachedTriggers(const BodyRec& b) {
     const btTransform& t = b.rb->getWorldTransform();
     for (uint32_t ci : b.colliders) {
         ColliderRec& c = colliders[ci];
-        if (c.inWorld && c.object) c.object->setWorldTransform(t * c.frame);
+        if (c.inWorld && c.object) c.object->setWorldTransform(t * c.objectFrame());
     }
 }
 

@@ -56,6 +56,10 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;     // static and trigger colliders only
     uint32_t body = kNone;
     btTransform frame = btTransform::getIdentity();  // relative to the body, or the world pose
+    // A lone leaf's own pose in the collider: its collision object carries it (objectFrame()), so
+    // the leaf needs no compound around it and meets others through Bullet's cheaper algorithms.
+    btTransform leafPose = btTransform::getIdentity();
+    btTransform objectFrame() const { return frame * leafPose; }
     int layer = 0;
     bool trigger = false, enabled = true, inWorld = false;
     float friction = 0.5f, restitution = 0;
