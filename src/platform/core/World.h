@@ -176,6 +176,9 @@ public:
     void refreshActive(Object& o);
     void noteDestroy(Object& o);
     uint64_t nextTransformVersion() { return ++m_transformClock; }
+    /// Counts the objects given a new parent: what was found by walking up the parents holds
+    /// while this stays the same.
+    uint64_t hierarchyVersion() const { return m_hierarchyClock; }
     /// Grows with every transform change anywhere; unchanged over a frame means nothing moved.
     uint64_t transformClock() const { return m_transformClock; }
     void setComponentEnabled(Component& c, bool enabled);
@@ -202,6 +205,7 @@ private:
     // made again from m_components when that changes or a component turns out to have none.
     std::vector<Component*> m_frameHooks, m_stepHooks;
     bool m_hookListsStale = true;
+    uint64_t m_hierarchyClock = 0;
     bool m_startPending = false;  // a component was activated since runFirstFrames last looked
     std::vector<Object*> m_destroyQueue;
     std::vector<System*> m_systems;

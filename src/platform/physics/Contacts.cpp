@@ -74,7 +74,7 @@ void forEachLeaf(const btCollisionObject* o, F&& f) {
 
 /// True when the box of `s` taken in the frame of `other` misses `other`'s own box (by more than
 /// the stay distance).
-bool apartInFrameOf(const btConvexShape* s, const btTransform& t, const btConvexShape* other, const btTransform& to) {
+bool apartInFrameOf(const btCollisionShape* s, const btTransform& t, const btCollisionShape* other, const btTransform& to) {
     btVector3 lo, hi, loOther, hiOther;
     s->getAabb(to.inverseTimes(t), lo, hi);
     other->getAabb(btTransform::getIdentity(), loOther, hiOther);
@@ -84,6 +84,13 @@ bool apartInFrameOf(const btConvexShape* s, const btTransform& t, const btConvex
 }  // namespace
 
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep) {
+    // The whole ring against a lone leaf first: against the aim plane that is one test, not 16.
+    auto apart = [](const btCollisionObject* x, const btCollisionObject* lone) {
+        return !lone->getCollisionShape()->isCompound() &&
+               apartInFrameOf(x->getCollisionShape(), x->getWorldTransform(), lone->getCollisionShape(),
+                              lone->getWorldTransform());
+    };
+    if (!asleep && (apart(a, b) || apart(b, a))) return;
     const size_t first = triggerHits.size();
     forEachLeaf(a, [&](int ia, const btConvexShape* sa, const btTransform& ta) {
         uint32_t ca = colliderOf(a, ia);

@@ -185,9 +185,10 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     Object& o = c.object();
 
     // The nearest registered rigid body on the object or above it owns the collider; looked up
-    // again only when bodies came or went or the object moved (a new parent moves it).
+    // again only when bodies came or went or an object was given a new parent.
     uint32_t owner = e.owner;
-    if (e.ownerStamp != m_bodyStamp || e.ownerVersion != o.transformVersion()) {
+    const uint64_t hierarchy = c.world().hierarchyVersion();
+    if (e.ownerStamp != m_bodyStamp || e.ownerHierarchy != hierarchy) {
         owner = kNone;
         for (Object* p = &o; p && owner == kNone; p = p->parent())
             for (const auto& comp : p->components()) {
@@ -199,7 +200,7 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
             }
         e.owner = owner;
         e.ownerStamp = m_bodyStamp;
-        e.ownerVersion = o.transformVersion();
+        e.ownerHierarchy = hierarchy;
     }
     BodyEntry* body = owner != kNone ? &m_bodies[owner] : nullptr;
     Object* bodyObject = body ? &body->rb->object() : nullptr;
@@ -282,12 +283,10 @@ void PhysicsSystem::writeBack() {
     }
     if (!any) return;
     // Children carried along have moved with their parent, not on the body.
-    // Their owner stays the same too: a move is no new parent, so the owner is not looked up again.
     for (ColliderEntry& c : m_colliders)
         if (c.collider && c.owner != kNone) {
             uint64_t now = c.collider->object().transformVersion();
-            if (c.ownerVersion == c.version) c.ownerVersion = now;
-            if (c.scaleVersion == c.version) c.scaleVersion = now;
+            if (c.scaleVersion == c.version) c.scaleVersion = now;  // a body's move leaves the scale
             c.version = now;
         }
 }

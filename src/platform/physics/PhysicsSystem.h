@@ -69,7 +69,7 @@ private:
         ColliderId id;
         uint32_t owner = 0xffffffffu;  // body entry, or none for a static collider
         uint64_t ownerStamp = 0;       // m_bodyStamp when `owner` was looked up
-        uint64_t ownerVersion = 0;     // the object's transform version then (a new parent bumps it)
+        uint64_t ownerHierarchy = 0;   // World::hierarchyVersion() then
         uint64_t version = 0, key = 0;
         Vec3 scale{1, 1, 1};       // the object's lossy scale at transform version `scaleVersion`
         uint64_t scaleVersion = 0;
