@@ -185,7 +185,10 @@ void World::refreshHookLists() {
     m_hookListsStale = false;
     m_frameHooks.clear();
     m_stepHooks.clear();
+    // Only started components are called, and a component starts only in runFirstFrames, before
+    // the loops: the many that wait hidden (the other modes' racks) are not walked every frame.
     for (Component* c : m_components) {
+        if (!c->m_started) continue;
         if (!c->m_noFrameHook) m_frameHooks.push_back(c);
         if (!c->m_noStepHook) m_stepHooks.push_back(c);
     }
@@ -210,6 +213,7 @@ void World::runFirstFrames() {
         m_startQueue.erase(m_startQueue.begin() + static_cast<std::ptrdiff_t>(i));
         c->m_startQueued = false;
         c->m_started = true;
+        m_hookListsStale = true;
         c->onFirstFrame();
     }
 }

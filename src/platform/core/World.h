@@ -201,8 +201,9 @@ private:
     std::vector<Object*> m_roots;
     std::vector<Component*> m_components;
     std::vector<Component*> m_startQueue;
-    // The components whose frame or step hook is called: those that have one (see Component),
-    // made again from m_components when that changes or a component turns out to have none.
+    // The started components whose frame or step hook is called: those that have one (see
+    // Component), made again from m_components when that changes, a component starts, or one
+    // turns out to have no hook.
     std::vector<Component*> m_frameHooks, m_stepHooks;
     bool m_hookListsStale = true;
     uint64_t m_hierarchyClock = 0;
