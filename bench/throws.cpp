@@ -227,6 +227,28 @@ BENCHMARK(BM_HeadlessFrameWaiting);
 // ring waiting on its pad.
 constexpr double kLeastFramesPerThrow = 60;
 
+/// One whole throw per iteration, over the spread of aims, each frame run by `frame` (which counts
+/// `frames`); false (the benchmark skipped with the reason) when a throw could not be made or
+/// the throws never flew.
+template <class F>
+bool throwEachIteration(benchmark::State& state, Thrower& thrower, F&& frame, const long long& frames, double& perThrow) {
+    std::string why;
+    int n = 0;
+    for (auto _ : state) {
+        float x = 0, z = 0;
+        aimOf(n++, x, z);
+        if (!thrower.launch(x, z, frame, why)) {
+            state.SkipWithError(why.c_str());
+            return false;
+        }
+        thrower.land(frame);
+    }
+    perThrow = double(frames) / double(std::max<int64_t>(1, state.iterations()));
+    if (perThrow >= kLeastFramesPerThrow) return true;
+    state.SkipWithError("the throws did not fly");
+    return false;
+}
+
 void BM_HeadlessFrameWholeThrows(benchmark::State& state) {
     // Every frame of whole throws (waiting, drag, flight, landing, reset), allocations included.
     auto app = startPlay(int(state.range(0)));
@@ -243,16 +265,8 @@ void BM_HeadlessFrameWholeThrows(benchmark::State& state) {
         ++frames;
     };
     Thrower thrower{*app};
-    std::string why;
-    int n = 0;
-    for (auto _ : state) {
-        float x = 0, z = 0;
-        aimOf(n++, x, z);
-        if (!thrower.launch(x, z, timed, why)) return state.SkipWithError(why.c_str());
-        thrower.land(timed);
-    }
-    double perThrow = double(frames) / double(std::max<int64_t>(1, state.iterations()));
-    if (perThrow < kLeastFramesPerThrow) return state.SkipWithError("the throws did not fly");
+    double perThrow = 0;
+    if (!throwEachIteration(state, thrower, timed, frames, perThrow)) return;
     report(state, us);
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
     state.counters["frames_per_throw"] = perThrow;
@@ -269,16 +283,8 @@ void BM_ScriptedThrowsPerSecond(benchmark::State& state) {
         ++frames;
     };
     Thrower thrower{*app};
-    std::string why;
-    int n = 0;
-    for (auto _ : state) {
-        float x = 0, z = 0;
-        aimOf(n++, x, z);
-        if (!thrower.launch(x, z, frame, why)) return state.SkipWithError(why.c_str());
-        thrower.land(frame);
-    }
-    double perThrow = double(frames) / double(std::max<int64_t>(1, state.iterations()));
-    if (perThrow < kLeastFramesPerThrow) return state.SkipWithError("the throws did not fly");
+    double perThrow = 0;
+    if (!throwEachIteration(state, thrower, frame, frames, perThrow)) return;
     state.counters["throws_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames_per_throw"] = perThrow;
 }

@@ -211,21 +211,24 @@ bool Mixer::inaudible() const {
 
 int Mixer::advanceVoice(Voice& v, int frames) {
     int n = v.state == State::Stopping ? std::min(frames, v.fadeLeft) : frames;
-    int done = 0;
-    while (done < n) {
+    for (int done = 0; done < n;) {
         int run = std::min(n - done, v.frames - v.pos);
         done += run;
-        v.pos += run;
-        if (v.pos >= v.frames) {
-            if (!v.desc.loop) {
-                v.state = State::Finished;
-                break;
-            }
-            v.pos = 0;
-        }
+        if (!moveOn(v, run)) break;
     }
     if (v.state == State::Stopping && (v.fadeLeft -= n) <= 0) v.state = State::Finished;
     return n;
+}
+
+bool Mixer::moveOn(Voice& v, int run) {
+    v.pos += run;
+    if (v.pos < v.frames) return true;
+    if (!v.desc.loop) {
+        v.state = State::Finished;
+        return false;
+    }
+    v.pos = 0;
+    return true;
 }
 
 void Mixer::advanceBlock(int frames) {
@@ -291,14 +294,7 @@ void Mixer::mixVoice(Voice& v, int frames) {
             }
         }
         done += run;
-        v.pos += run;
-        if (v.pos >= v.frames) {
-            if (!v.desc.loop) {
-                v.state = State::Finished;
-                break;
-            }
-            v.pos = 0;
-        }
+        if (!moveOn(v, run)) break;
     }
     v.gainL = tl;
     v.gainR = tr;

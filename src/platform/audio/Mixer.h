@@ -107,6 +107,8 @@ private:
     void advanceBlock(int frames);
     /// Moves the voice on by `frames` frames of time; how many of them it sounds for.
     static int advanceVoice(Voice& v, int frames);
+    /// Moves the voice `run` frames on (no farther than its end); false once a one-shot has ended.
+    static bool moveOn(Voice& v, int run);
     static void targetGains(const Voice& v, float& l, float& r);
 
     mutable std::mutex m_mutex;
