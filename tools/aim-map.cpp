@@ -40,6 +40,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/sdk/SdkScreensSystem.h"
 #include "targets/ScoreManager.h"
 #include "targets/SpawnManager.h"
 #include "throw/AimGuide.h"
@@ -354,6 +355,9 @@ int main(int argc, char** argv) {
                 std::cerr << "aim-map: the play scene has no ring or no aim marker\n";
                 return 1;
             }
+            // A run of misses brings up an ad over the game, which would take every later press: the
+            // map is of the aim, so no ad is ever filled.
+            if (auto* sdk = world.system<SdkScreensSystem>()) sdk->ads().setMode(AdsSimulator::Mode::Fail);
             Thrower t(app, world);
             t.trace = trace;
             t.hold = hold;

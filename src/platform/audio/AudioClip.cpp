@@ -15,7 +15,7 @@ ClipStats measure(const AudioClip& clip) {
     ClipStats s;
     const int ch = clip.channels;
     const int n = clip.frames();
-    if (n == 0 || ch <= 0) return s;
+    if (n == 0 || ch <= 0 || !clip.hasSamples()) return s;
     int peak = 0;
     double sum = 0;
     for (int16_t x : clip.samples) {

@@ -30,8 +30,17 @@ struct AudioClip {
     int channels = 1;              ///< 1 (mono) or 2 (stereo, interleaved left, right)
     int sampleRate = kAudioRate;
     std::vector<int16_t> samples;  ///< frames() * channels values; kSampleFullScale is a level of 1
+    /// Frames of a clip held without its samples: where nothing can be heard a sound only has to
+    /// take its time, and making or reading its samples would be work for no one. Read only while
+    /// `samples` is empty.
+    int lengthOnly = 0;
 
-    int frames() const { return channels > 0 ? static_cast<int>(samples.size() / static_cast<size_t>(channels)) : 0; }
+    int frames() const {
+        if (samples.empty()) return lengthOnly > 0 ? lengthOnly : 0;
+        return channels > 0 ? static_cast<int>(samples.size() / static_cast<size_t>(channels)) : 0;
+    }
+    /// True for a clip that has its samples (not a length-only one).
+    bool hasSamples() const { return !samples.empty(); }
     double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
     /// The mixer plays only clips for which this holds (rate, channel count, at least one frame).
     bool playable() const { return sampleRate == kAudioRate && (channels == 1 || channels == 2) && frames() > 0; }

@@ -8,9 +8,8 @@
 #include "platform/core/Log.h"
 
 namespace {
-constexpr int kScratchFrames = 1024;
-// One call never mixes more than this: a stalled game that wakes after an hour should not spend
-// seconds mixing sound nobody hears.
+// One call never moves the voices on by more than this: a game that wakes after an hour has them
+// end, not count through an hour of frames.
 constexpr double kMaxAdvance = 60.0;
 
 void pull(void* user, Uint8* stream, int bytes) {
@@ -28,7 +27,6 @@ void AudioDevice::fallBack(const std::string& reason) {
     m_driver = "null";
     m_bufferFrames = 0;
     m_carry = 0;
-    m_scratch.assign(size_t(kScratchFrames) * 2, 0.0f);
     Log::line("audio: no sound device (" + reason + "); playing silently");
 }
 
@@ -131,9 +129,6 @@ void AudioDevice::advance(double seconds) {
     double frames = std::min(seconds, kMaxAdvance) * kAudioRate + m_carry;
     double whole = std::floor(frames);
     m_carry = frames - whole;
-    for (long long left = static_cast<long long>(whole); left > 0;) {
-        int n = static_cast<int>(std::min<long long>(left, kScratchFrames));
-        m_mixer.mix(m_scratch.data(), n);
-        left -= n;
-    }
+    // Nobody hears the null device: the voices' time passes, no sample is mixed.
+    m_mixer.advance(static_cast<int>(whole));
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/audio/Mixer.h"
 
@@ -14,6 +13,9 @@ struct AudioDeviceDesc {
     std::string driver;      ///< audio driver to ask for; empty = the system's choice (or $SDL_AUDIODRIVER)
     int bufferFrames = 512;  ///< device buffer, in frames (512 = 10.7 ms)
     bool silent = false;     ///< skip the hardware and use the null device (headless runs)
+    /// With `silent`: the sources still play their clips' samples, for a caller that mixes and
+    /// reads the output itself (checks of the mixed sound). Without it a silent run makes no sound.
+    bool keepSamples = false;
 };
 
 class AudioDevice {
@@ -44,8 +46,9 @@ public:
     /// The real device's buffer in frames; 0 for the null device.
     int bufferFrames() const { return m_bufferFrames; }
 
-    /// On the null device: mixes `seconds` of sound into a scratch buffer and drops it, carrying the
-    /// fraction of a frame to the next call. Does nothing on a real device, whose thread keeps time.
+    /// On the null device: lets `seconds` of time pass for the mixer's voices (Mixer::advance: no
+    /// sample is mixed), carrying the fraction of a frame to the next call. Does nothing on a real
+    /// device, whose thread keeps time.
     void advance(double seconds);
 
 private:
@@ -60,7 +63,6 @@ private:
     std::string m_driver;
     int m_bufferFrames = 0;
     double m_carry = 0;
-    std::vector<float> m_scratch;
 
     // What openDevice() found, read by finishOpen() once m_opened says it is there.
     std::thread m_opener;

@@ -59,6 +59,8 @@ std::shared_ptr<const AudioClip> AudioSource::resolve(const std::string& name, c
                   "\"; known sounds: " + knownList());
         return nullptr;
     }
+    // Nothing can be heard: the sound only has to take its time, so none is made or read.
+    if (const AudioSystem* audio = AudioSystem::of(world()); audio && !audio->audible()) return Synth::lengthOnly(name);
     return Synth::clip(name);
 }
 

@@ -3,10 +3,13 @@
 #include "platform/audio/Synth.h"
 #include "platform/os/Paths.h"
 
-AudioSystem::AudioSystem(const AudioDeviceDesc& desc) : m_device(m_mixer) {
-    // Headless runs (tests, scripted checks, tools) leave the user's cache alone and keep to memory.
-    if (!desc.silent) Synth::setDefaultCacheDir(Paths::cacheDir() + "/sounds");
-    Synth::preload();
+AudioSystem::AudioSystem(const AudioDeviceDesc& desc) : m_device(m_mixer), m_keepSamples(desc.silent && desc.keepSamples) {
+    // Headless runs (tests, scripted checks, tools) hear nothing: no sound is made for them, and the
+    // user's cache is left alone.
+    if (!desc.silent || m_keepSamples) {
+        Synth::setDefaultCacheDir(Paths::cacheDir() + "/sounds");
+        Synth::preload();
+    }
     m_device.openInBackground(desc);
 }
 

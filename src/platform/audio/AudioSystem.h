@@ -13,9 +13,10 @@ class AudioSystem : public System {
 public:
     /// Starts opening the output (falling back to the silent one) and making the sound library, both
     /// on background threads (AudioDevice::openInBackground, Synth::preload), so nothing here waits
-    /// for them; a headless run's silent output is there at once. With a real output the clips
-    /// are kept in the user's cache folder (`Paths::cacheDir()` + "/sounds") unless Synth::setCacheDir()
-    /// chose otherwise; a silent output uses no cache.
+    /// for them. With a real output the clips are kept in the user's cache folder
+    /// (`Paths::cacheDir()` + "/sounds") unless Synth::setCacheDir() chose otherwise. A headless
+    /// run's silent output is there at once and makes no sound at all: nothing is preloaded, and
+    /// its sources play length-only clips (see audible()).
     explicit AudioSystem(const AudioDeviceDesc& desc = {});
     ~AudioSystem() override;
 
@@ -25,10 +26,16 @@ public:
     Mixer& mixer() { return m_mixer; }
     AudioDevice& device() { return m_device; }
 
+    /// False once the output is known to be the null device (a headless run, or no sound card):
+    /// nothing played can be heard, so sounds only take their time (Synth::lengthOnly) and are
+    /// neither made, read nor mixed. True while a background open has not settled yet.
+    bool audible() const { return m_keepSamples || !m_device.isSilent(); }
+
     /// Advances the silent output by the frame's unscaled time: sound does not stop with the time scale.
     void animate(World& world, float dt) override;
 
 private:
     Mixer m_mixer;          // declared first: the device pulling from it is closed before it goes
     AudioDevice m_device;
+    bool m_keepSamples = false;
 };

@@ -93,7 +93,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, const VoiceDesc& desc
         Voice& v = m_voices[slot];
         if (v.clip) released[slot] = std::move(v.clip);
         v.clip = std::move(clip);
-        v.data = v.clip->samples.data();
+        v.data = v.clip->hasSamples() ? v.clip->samples.data() : nullptr;
         v.frames = v.clip->frames();
         v.channels = v.clip->channels;
         v.pos = 0;
@@ -176,14 +176,85 @@ void Mixer::mix(float* out, int frames) {
         int n = std::min(frames, kBlock);
         {
             std::lock_guard lock(m_mutex);
-            mixBlock(out, n);
+            if (inaudible()) {
+                advanceBlock(n);
+                std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(n));
+            } else {
+                mixBlock(out, n);
+            }
         }
         out += 2 * n;
         frames -= n;
     }
 }
 
+void Mixer::advance(int frames) {
+    while (frames > 0) {
+        int n = std::min(frames, kBlock);
+        {
+            std::lock_guard lock(m_mutex);
+            advanceBlock(n);
+        }
+        frames -= n;
+    }
+}
+
+bool Mixer::inaudible() const {
+    if (m_master == 0 && m_masterApplied == 0) return true;
+    for (const Voice& v : m_voices) {
+        if (v.state != State::Playing && v.state != State::Stopping) continue;
+        // A voice still gliding down to silence is heard until its gains reach 0.
+        if (v.data && !(v.desc.muted && v.gainL == 0 && v.gainR == 0)) return false;
+    }
+    return true;
+}
+
+int Mixer::advanceVoice(Voice& v, int frames) {
+    int n = v.state == State::Stopping ? std::min(frames, v.fadeLeft) : frames;
+    for (int done = 0; done < n;) {
+        int run = std::min(n - done, v.frames - v.pos);
+        done += run;
+        if (!moveOn(v, run)) break;
+    }
+    if (v.state == State::Stopping && (v.fadeLeft -= n) <= 0) v.state = State::Finished;
+    return n;
+}
+
+bool Mixer::moveOn(Voice& v, int run) {
+    v.pos += run;
+    if (v.pos < v.frames) return true;
+    if (!v.desc.loop) {
+        v.state = State::Finished;
+        return false;
+    }
+    v.pos = 0;
+    return true;
+}
+
+void Mixer::advanceBlock(int frames) {
+    for (Voice& v : m_voices) {
+        if (v.state != State::Playing && v.state != State::Stopping) continue;
+        float tl = 0, tr = 0;
+        if (v.state == State::Playing) targetGains(v, tl, tr);
+        advanceVoice(v, frames);
+        v.gainL = tl;
+        v.gainR = tr;
+    }
+    m_masterApplied = m_master;
+    // Silence lets the limiter come back up, as it would over mixed silence.
+    m_limiter = 1.0f - (1.0f - m_limiter) * std::pow(1.0f - kRelease, static_cast<float>(frames));
+    if (m_limiter > 0.999f) m_limiter = 1.0f;
+}
+
 void Mixer::mixVoice(Voice& v, int frames) {
+    if (!v.data) {
+        float tl = 0, tr = 0;
+        if (v.state == State::Playing) targetGains(v, tl, tr);
+        advanceVoice(v, frames);
+        v.gainL = tl;
+        v.gainR = tr;
+        return;
+    }
     // The gains glide from where the last block left them to the new target (or to 0 when stopping).
     float tl, tr;
     int n = frames;
@@ -223,14 +294,7 @@ void Mixer::mixVoice(Voice& v, int frames) {
             }
         }
         done += run;
-        v.pos += run;
-        if (v.pos >= v.frames) {
-            if (!v.desc.loop) {
-                v.state = State::Finished;
-                break;
-            }
-            v.pos = 0;
-        }
+        if (!moveOn(v, run)) break;
     }
     v.gainL = tl;
     v.gainR = tr;

@@ -63,8 +63,13 @@ public:
     float masterVolume() const;
 
     /// Writes `frames` frames of interleaved stereo (2 * frames floats), overwriting `out`; advances
-    /// every voice. For the audio thread; allocation-free.
+    /// every voice. For the audio thread; allocation-free. While nothing can be heard (the master
+    /// volume at 0, every sounding voice muted or a length-only clip) it writes silence and only
+    /// lets the voices' time pass, as advance() does.
     void mix(float* out, int frames);
+    /// Lets `frames` frames of time pass for every voice (ends, loops and fades as mix() would
+    /// have them) without making a sample: the output for a run nothing can be heard in.
+    void advance(int frames);
 
     int activeVoices() const;
     /// Voices cut to make room since this mixer was made.
@@ -97,6 +102,13 @@ private:
     static void fadeOut(Voice& v);
     void mixBlock(float* out, int frames);
     void mixVoice(Voice& v, int frames);
+    /// True when a block mixed now would be silence through and through.
+    bool inaudible() const;
+    void advanceBlock(int frames);
+    /// Moves the voice on by `frames` frames of time; how many of them it sounds for.
+    static int advanceVoice(Voice& v, int frames);
+    /// Moves the voice `run` frames on (no farther than its end); false once a one-shot has ended.
+    static bool moveOn(Voice& v, int run);
     static void targetGains(const Voice& v, float& l, float& r);
 
     mutable std::mutex m_mutex;

@@ -33,6 +33,14 @@ std::shared_ptr<const AudioClip> make(std::string_view name);
 /// The shared copy of a named clip, made on first request (read from the cache folder when it holds
 /// a good copy) and kept for the run; thread-safe. nullptr for an unknown name.
 std::shared_ptr<const AudioClip> clip(std::string_view name);
+/// The named clip's length and channels without its samples (AudioClip::lengthOnly), for a run in
+/// which nothing can be heard: nothing is made or read. nullptr for an unknown name (logged once).
+std::shared_ptr<const AudioClip> lengthOnly(std::string_view name);
+/// Clips the shared set has synthesised and read from the cache folder so far in this run.
+struct Counts {
+    int rendered = 0, read = 0;
+};
+Counts counts();
 /// Starts making every clip on a background thread, the play scene's effects first and the music
 /// last, and returns at once; clips the cache folder holds good copies of are left there until asked
 /// for. The thread stops between two clips when the process exits.

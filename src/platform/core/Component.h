@@ -44,8 +44,10 @@ public:
     virtual void onCreate() {}
     virtual void onActivate() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame(float /*dt*/) {}
-    virtual void onPhysicsStep(float /*step*/) {}
+    // A component that does not override these is called once and then left out of the loops:
+    // most of a scene's components have neither, and the frame would call them all every frame.
+    virtual void onFrame(float /*dt*/) { m_noFrameHook = true; }
+    virtual void onPhysicsStep(float /*step*/) { m_noStepHook = true; }
     virtual void onDeactivate() {}
     virtual void onDestroy() {}
 
@@ -78,6 +80,7 @@ private:
     bool m_activated = false;
     bool m_started = false;
     bool m_startQueued = false;
+    bool m_noFrameHook = false, m_noStepHook = false;  // set by the default hooks
 };
 
 template <class T>

@@ -35,6 +35,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = parent;
     (parent ? parent->m_children : m_world->m_roots).push_back(this);
+    ++m_world->m_hierarchyClock;
     if (keepWorld) {
         markTransformDirty();
         setPosition(pos);

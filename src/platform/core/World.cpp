@@ -111,6 +111,7 @@ void World::noteComponentAdded(Object& o, Component& c) {
     c.m_generation = m_componentSlots.generation(c.m_index);
     m_componentSlots[c.m_index] = &c;
     m_components.push_back(&c);
+    m_hookListsStale = true;
     if (o.m_activeInHierarchy && !o.m_destroyed) activate(c);
 }
 
@@ -144,6 +145,7 @@ void World::activate(Component& c) {
     }
     if (!c.m_enabled || c.m_activated || !o.m_activeInHierarchy || o.m_destroyed) return;
     c.m_activated = true;
+    m_startPending = true;
     c.onActivate();
     if (!c.m_started && !c.m_startQueued) {
         c.m_startQueued = true;
@@ -177,7 +179,26 @@ void World::noteDestroy(Object& o) {
     m_destroyQueue.push_back(&o);
 }
 
+void World::refreshHookLists() {
+    // In creation order, like m_components: hooks run in the order they always did.
+    if (!m_hookListsStale) return;
+    m_hookListsStale = false;
+    m_frameHooks.clear();
+    m_stepHooks.clear();
+    // Only started components are called, and a component starts only in runFirstFrames, before
+    // the loops: the many that wait hidden (the other modes' racks) are not walked every frame.
+    for (Component* c : m_components) {
+        if (!c->m_started) continue;
+        if (!c->m_noFrameHook) m_frameHooks.push_back(c);
+        if (!c->m_noStepHook) m_stepHooks.push_back(c);
+    }
+}
+
 void World::runFirstFrames() {
+    // Components left waiting (hidden or disabled before their first frame) can only start after
+    // an activation, so without one since the last pass there is nothing to look at.
+    if (!m_startPending) return;
+    m_startPending = false;
     // A component may stay queued (disabled before its first frame); newly queued ones join the end.
     for (size_t i = 0; i < m_startQueue.size();) {
         Component* c = m_startQueue[i];
@@ -192,6 +213,7 @@ void World::runFirstFrames() {
         m_startQueue.erase(m_startQueue.begin() + static_cast<std::ptrdiff_t>(i));
         c->m_startQueued = false;
         c->m_started = true;
+        m_hookListsStale = true;
         c->onFirstFrame();
     }
 }
@@ -210,10 +232,13 @@ void World::frame(float unscaledSeconds) {
         t.accumulator = std::max(0.0f, t.accumulator - t.fixedStep);
         runFirstFrames();
         t.inPhysicsStep = true;
-        const size_t n = m_components.size();
+        refreshHookLists();
+        const size_t n = m_stepHooks.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed) c->onPhysicsStep(t.fixedStep);
+            Component* c = m_stepHooks[i];
+            if (c->m_noStepHook || !c->m_started || !c->isActiveAndEnabled() || c->m_object->m_destroyed) continue;
+            c->onPhysicsStep(t.fixedStep);
+            if (c->m_noStepHook) m_hookListsStale = true;
         }
         for (System* s : m_systems) s->simulate(*this, t.fixedStep);
         t.inPhysicsStep = false;
@@ -222,10 +247,13 @@ void World::frame(float unscaledSeconds) {
     for (System* s : m_systems) s->input(*this);
 
     runFirstFrames();
-    const size_t n = m_components.size();
+    refreshHookLists();
+    const size_t n = m_frameHooks.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c->m_started && c->isActiveAndEnabled() && !c->m_object->m_destroyed) c->onFrame(t.frameTime);
+        Component* c = m_frameHooks[i];
+        if (c->m_noFrameHook || !c->m_started || !c->isActiveAndEnabled() || c->m_object->m_destroyed) continue;
+        c->onFrame(t.frameTime);
+        if (c->m_noFrameHook) m_hookListsStale = true;
     }
 
     for (System* s : m_systems) s->animate(*this, t.frameTime);
@@ -275,6 +303,7 @@ void World::freeObject(Object& o) {
     for (auto& c : o.m_components) m_componentSlots.free(c->m_index);
     auto owned = [&o](Component* c) { return c->m_object == &o; };
     m_components.erase(std::remove_if(m_components.begin(), m_components.end(), owned), m_components.end());
+    m_hookListsStale = true;
     m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(), owned), m_startQueue.end());
     m_destroyQueue.erase(std::remove(m_destroyQueue.begin(), m_destroyQueue.end(), &o), m_destroyQueue.end());
     m_objectSlots.free(o.m_index);

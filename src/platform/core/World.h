@@ -179,12 +179,16 @@ public:
     void refreshActive(Object& o);
     void noteDestroy(Object& o);
     uint64_t nextTransformVersion() { return ++m_transformClock; }
+    /// Counts the objects given a new parent: what was found by walking up the parents holds
+    /// while this stays the same.
+    uint64_t hierarchyVersion() const { return m_hierarchyClock; }
     /// Grows with every transform change anywhere; unchanged over a frame means nothing moved.
     uint64_t transformClock() const { return m_transformClock; }
     void setComponentEnabled(Component& c, bool enabled);
 
 private:
     void runFirstFrames();
+    void refreshHookLists();
     void activate(Component& c);
     void deactivate(Component& c);
     void applyActive(Object& o, bool parentShown);
@@ -200,6 +204,13 @@ private:
     std::vector<Object*> m_roots;
     std::vector<Component*> m_components;
     std::vector<Component*> m_startQueue;
+    // The started components whose frame or step hook is called: those that have one (see
+    // Component), made again from m_components when that changes, a component starts, or one
+    // turns out to have no hook.
+    std::vector<Component*> m_frameHooks, m_stepHooks;
+    bool m_hookListsStale = true;
+    uint64_t m_hierarchyClock = 0;
+    bool m_startPending = false;  // a component was activated since runFirstFrames last looked
     std::vector<Object*> m_destroyQueue;
     std::vector<System*> m_systems;
     std::vector<std::unique_ptr<System>> m_ownedSystems;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/physics/detail/BulletWorld.h"
 
 using namespace physics_detail;
@@ -45,6 +47,124 @@ ColliderId unpack(uint64_t key) { return {uint32_t(key >> 32), uint32_t(key)}; }
 
 }  // namespace
 
+// --- Trigger pairs ------------------------------------------------------------------------------
+
+bool PhysicsWorld::Impl::isTrigger(const btCollisionObject* o) const {
+    if (o->getUserPointer() != this || o->getUserIndex2() != kColliderObject) return false;
+    auto slot = uint32_t(o->getUserIndex());
+    return colliders.live(slot) && colliders[slot].trigger;
+}
+
+namespace {
+/// Calls f(child index or -1, convex leaf, its world transform) for each leaf of the object's shape.
+template <class F>
+void forEachLeaf(const btCollisionObject* o, F&& f) {
+    const btCollisionShape* s = o->getCollisionShape();
+    const btTransform& t = o->getWorldTransform();
+    if (!s->isCompound()) {
+        if (s->isConvex()) f(-1, static_cast<const btConvexShape*>(s), t);
+        return;
+    }
+    const auto* c = static_cast<const btCompoundShape*>(s);
+    for (int i = 0; i < c->getNumChildShapes(); ++i) {
+        const btCollisionShape* leaf = c->getChildShape(i);
+        if (leaf->isConvex()) f(i, static_cast<const btConvexShape*>(leaf), t * c->getChildTransform(i));
+    }
+}
+
+/// True when the box of `s` taken in the frame of `other` misses `other`'s own box (by more than
+/// the stay distance).
+bool apartInFrameOf(const btCollisionShape* s, const btTransform& t, const btCollisionShape* other, const btTransform& to) {
+    btVector3 lo, hi, loOther, hiOther;
+    s->getAabb(to.inverseTimes(t), lo, hi);
+    other->getAabb(btTransform::getIdentity(), loOther, hiOther);
+    const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
+    return !TestAabbAgainstAabb2(lo - reach, hi + reach, loOther, hiOther);
+}
+}  // namespace
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep) {
+    // The whole ring against a lone leaf first: against the aim plane that is one test, not 16.
+    auto apart = [](const btCollisionObject* x, const btCollisionObject* lone) {
+        return !lone->getCollisionShape()->isCompound() &&
+               apartInFrameOf(x->getCollisionShape(), x->getWorldTransform(), lone->getCollisionShape(),
+                              lone->getWorldTransform());
+    };
+    if (!asleep && (apart(a, b) || apart(b, a))) return;
+    const size_t first = triggerHits.size();
+    forEachLeaf(a, [&](int ia, const btConvexShape* sa, const btTransform& ta) {
+        uint32_t ca = colliderOf(a, ia);
+        if (ca == kNone) return;
+        btVector3 loA, hiA;
+        sa->getAabb(ta, loA, hiA);
+        const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
+        loA -= reach;
+        hiA += reach;
+        forEachLeaf(b, [&](int ib, const btConvexShape* sb, const btTransform& tb) {
+            uint32_t cb = colliderOf(b, ib);
+            if (cb == kNone || cb == ca) return;
+            uint64_t k0 = packKey(ca, colliders.generation(ca)), k1 = packKey(cb, colliders.generation(cb));
+            bool swapped = k0 > k1;
+            if (swapped) std::swap(k0, k1);
+            for (size_t f = first; f < triggerHits.size(); ++f)
+                if (triggerHits[f].keyA == k0 && triggerHits[f].keyB == k1) return;  // already touching
+            if (asleep) {
+                // Two sleeping things are not tested again: what touched goes on touching.
+                for (const PairState& t : touching)
+                    if (t.keyA == k0 && t.keyB == k1) triggerHits.push_back(t);
+                return;
+            }
+            btVector3 loB, hiB;
+            sb->getAabb(tb, loB, hiB);
+            if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+            // A tilted plane's world box holds the whole room: each leaf's box in the other's own
+            // frame keeps the GJK for the leaves really near.
+            if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
+            // Leaves are tested without their margins (a sphere is its centre, a capsule its
+            // segment); the margins are taken off the distance after.
+            btGjkEpaSolver2::sResults r;
+            const btScalar margins = sa->getMargin() + sb->getMargin();
+            btVector3 onA, onB;
+            btScalar depth;
+            if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r)) {
+                depth = r.distance - margins;
+                if (depth >= kStayDistance) return;
+                onA = r.witnesses[0];
+                onB = r.witnesses[1];
+            } else {
+                // The cores overlap: at least the margins deep, and how much deeper no trigger asks.
+                depth = -margins;
+                onA = ta.getOrigin();
+                onB = tb.getOrigin();
+            }
+            btVector3 normal = onA - onB;  // on B, towards A, as Bullet's manifolds have it
+            normal = normal.length2() > btScalar(1e-12) ? normal.normalized() : btVector3(0, 1, 0);
+            PairState& s = triggerHits.emplace_back();
+            s.keyA = k0;
+            s.keyB = k1;
+            s.userA = colliders[swapped ? cb : ca].user;
+            s.userB = colliders[swapped ? ca : cb].user;
+            s.trigger = true;
+            s.depth = float(depth);
+            s.normal = swapped ? -normal : normal;
+            s.point = (onA + onB) * btScalar(0.5);
+        });
+    });
+}
+
+void physics_detail::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* impl = static_cast<PhysicsWorld::Impl*>(a->getUserPointer());
+    if (!impl || b->getUserPointer() != impl || !(impl->isTrigger(a) || impl->isTrigger(b)))
+        return btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    // Bullet skips a pair of sleeping objects (a static trigger always sleeps); its manifold, and so
+    // the pair's touching, stays as it was.
+    bool asleep = !a->isActive() && !b->isActive();
+    if (asleep ? a->checkCollideWith(b) && b->checkCollideWith(a) : dispatcher.needsCollision(a, b))
+        impl->testTriggerPair(a, b, asleep);
+}
+
 void PhysicsWorld::Impl::collectPairs() {
     found.clear();
     const int manifolds = dispatcher->getNumManifolds();
@@ -80,6 +200,8 @@ void PhysicsWorld::Impl::collectPairs() {
             s->point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5);
         }
     }
+    found.insert(found.end(), triggerHits.begin(), triggerHits.end());
+    triggerHits.clear();
     // One entry per pair, its deepest point first.
     std::sort(found.begin(), found.end(), [](const PairState& x, const PairState& y) {
         return sameKey(x, y) ? x.depth < y.depth : keyLess(x, y);

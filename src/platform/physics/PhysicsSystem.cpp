@@ -185,9 +185,10 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     Object& o = c.object();
 
     // The nearest registered rigid body on the object or above it owns the collider; looked up
-    // again only when bodies came or went or the object moved (a new parent moves it).
+    // again only when bodies came or went or an object was given a new parent.
     uint32_t owner = e.owner;
-    if (e.ownerStamp != m_bodyStamp || e.ownerVersion != o.transformVersion()) {
+    const uint64_t hierarchy = c.world().hierarchyVersion();
+    if (e.ownerStamp != m_bodyStamp || e.ownerHierarchy != hierarchy) {
         owner = kNone;
         for (Object* p = &o; p && owner == kNone; p = p->parent())
             for (const auto& comp : p->components()) {
@@ -199,26 +200,36 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
             }
         e.owner = owner;
         e.ownerStamp = m_bodyStamp;
-        e.ownerVersion = o.transformVersion();
+        e.ownerHierarchy = hierarchy;
     }
     BodyEntry* body = owner != kNone ? &m_bodies[owner] : nullptr;
     Object* bodyObject = body ? &body->rb->object() : nullptr;
     if (body && !m_physics.valid(body->id)) syncBody(*body, true);
 
-    Vec3 s = o.lossyScale();
+    // The scale changes only with the transform (a parent's scale bumps its children's version).
+    if (e.scaleVersion != o.transformVersion()) {
+        e.scale = o.lossyScale();
+        e.scaleVersion = o.transformVersion();
+    }
     Fnv1a keyed{c.shapeKey()};
-    keyed.add(s).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
+    keyed.add(e.scale).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
     uint64_t key = keyed.h;
+    const bool rebuild = !m_physics.valid(e.id) || key != e.key;
 
+    // Most colliders stand still from one step to the next: nothing to place.
+    if (!rebuild && o.transformVersion() == e.version) {
+        syncMaterial(e, c, o);
+        return;
+    }
     Pose pose{o.position(), o.rotation()};
     if (body) {
         Quat inv = bodyObject->rotation().inverse();
         pose = {inv * (pose.position - bodyObject->position()), (inv * pose.rotation).normalized()};
     }
-    if (!m_physics.valid(e.id) || key != e.key) {
+    if (rebuild) {
         if (m_physics.valid(e.id)) m_physics.destroyCollider(e.id);
         ColliderDesc d;
-        d.shape = c.shape(s);
+        d.shape = c.shape(e.scale);
         d.body = body ? body->id : BodyId{};
         d.position = pose.position;
         d.rotation = pose.rotation;
@@ -237,14 +248,16 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         e.layer = o.layer;
         return;
     }
-    if (o.transformVersion() != e.version) {
-        e.version = o.transformVersion();
-        // A child of a moving body keeps its place on it; only a real change rebuilds the body.
-        if (!body || !samePose(pose, e.local)) {
-            m_physics.setColliderPose(e.id, pose.position, pose.rotation);
-            e.local = pose;
-        }
+    e.version = o.transformVersion();
+    // A child of a moving body keeps its place on it; only a real change rebuilds the body.
+    if (!body || !samePose(pose, e.local)) {
+        m_physics.setColliderPose(e.id, pose.position, pose.rotation);
+        e.local = pose;
     }
+    syncMaterial(e, c, o);
+}
+
+void PhysicsSystem::syncMaterial(ColliderEntry& e, const Collider& c, const Object& o) {
     if (c.friction != e.friction || c.bounciness != e.bounciness)
         m_physics.setColliderMaterial(e.id, e.friction = c.friction, e.bounciness = c.bounciness);
     if (o.layer != e.layer) m_physics.setColliderLayer(e.id, e.layer = o.layer);
@@ -271,7 +284,11 @@ void PhysicsSystem::writeBack() {
     if (!any) return;
     // Children carried along have moved with their parent, not on the body.
     for (ColliderEntry& c : m_colliders)
-        if (c.collider && c.owner != kNone) c.version = c.collider->object().transformVersion();
+        if (c.collider && c.owner != kNone) {
+            uint64_t now = c.collider->object().transformVersion();
+            if (c.scaleVersion == c.version) c.scaleVersion = now;  // a body's move leaves the scale
+            c.version = now;
+        }
 }
 
 // --- Stepping and callbacks ---------------------------------------------------------------------

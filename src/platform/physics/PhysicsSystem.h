@@ -69,8 +69,10 @@ private:
         ColliderId id;
         uint32_t owner = 0xffffffffu;  // body entry, or none for a static collider
         uint64_t ownerStamp = 0;       // m_bodyStamp when `owner` was looked up
-        uint64_t ownerVersion = 0;     // the object's transform version then (a new parent bumps it)
+        uint64_t ownerHierarchy = 0;   // World::hierarchyVersion() then
         uint64_t version = 0, key = 0;
+        Vec3 scale{1, 1, 1};       // the object's lossy scale at transform version `scaleVersion`
+        uint64_t scaleVersion = 0;
         Pose local;
         float friction = 0, bounciness = 0;
         int layer = 0;
@@ -79,6 +81,7 @@ private:
     void sync();
     void syncBody(BodyEntry& e, bool teleport);
     void syncCollider(uint32_t slot);
+    void syncMaterial(ColliderEntry& e, const Collider& c, const Object& o);
     void writeBack();
     void deliver(const std::vector<PhysicsEvent>& events);
     void tellOthersNow(ColliderEntry& e, Object& dying);

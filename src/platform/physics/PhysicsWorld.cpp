@@ -63,6 +63,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(nearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -71,6 +72,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     // Static colliders change only through setColliderPose, which refreshes their bounds itself.
     world->setForceUpdateAllAabbs(false);
     touching.reserve(64);
+    triggerHits.reserve(64);
     found.reserve(128);
     next.reserve(64);
     events.reserve(64);
@@ -208,7 +210,7 @@ void PhysicsWorld::Impl::addColliderObject(uint32_t slot) {
     if (!o || c.inWorld) return;
     if (c.body != kNone) {
         o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        o->setWorldTransform(bodies[c.body].rb->getWorldTransform() * c.frame);
+        o->setWorldTransform(bodies[c.body].rb->getWorldTransform() * c.objectFrame());
         world->addCollisionObject(o, kMovingTrigger, kMaskMovingTrigger);
         o->forceActivationState(DISABLE_DEACTIVATION);
     } else if (c.trigger) {
@@ -235,7 +237,7 @@ void PhysicsWorld::Impl::placeAttachedTriggers(const BodyRec& b) {
     const btTransform& t = b.rb->getWorldTransform();
     for (uint32_t ci : b.colliders) {
         ColliderRec& c = colliders[ci];
-        if (c.inWorld && c.object) c.object->setWorldTransform(t * c.frame);
+        if (c.inWorld && c.object) c.object->setWorldTransform(t * c.objectFrame());
     }
 }
 

@@ -43,8 +43,9 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
 
     if (!owner || c.trigger) {
         btCollisionShape* shape = nullptr;
-        if (c.shapes.leaves.size() == 1 && c.shapes.poses[0] == btTransform::getIdentity()) {
+        if (c.shapes.leaves.size() == 1) {
             shape = c.shapes.leaves[0];
+            c.leafPose = c.shapes.poses[0];
         } else {
             c.ownCompound = std::make_unique<btCompoundShape>(true, int(c.shapes.leaves.size()));
             for (size_t i = 0; i < c.shapes.leaves.size(); ++i)
@@ -53,7 +54,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
         }
         c.object = std::make_unique<btCollisionObject>();
         c.object->setCollisionShape(shape);
-        c.object->setWorldTransform(owner ? owner->rb->getWorldTransform() * c.frame : c.frame);
+        c.object->setWorldTransform(owner ? owner->rb->getWorldTransform() * c.objectFrame() : c.objectFrame());
         c.object->setUserPointer(m.get());
         c.object->setUserIndex(int(slot));
         c.object->setUserIndex2(kColliderObject);
@@ -121,13 +122,14 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) 
     btCollisionObject* o = c->object.get();
     btVector3 oldMin, oldMax, newMin, newMax;
     o->getCollisionShape()->getAabb(o->getWorldTransform(), oldMin, oldMax);
-    o->setWorldTransform(c->frame);
-    o->setInterpolationWorldTransform(c->frame);
+    const btTransform placed = c->objectFrame();
+    o->setWorldTransform(placed);
+    o->setInterpolationWorldTransform(placed);
     if (!c->inWorld) return;
     m->world->updateSingleAabb(o);
     // Bodies asleep on a moved collider would hang in the air, and a trigger moved onto a sleeping
     // body would not see it: two sleeping things are never tested.
-    o->getCollisionShape()->getAabb(c->frame, newMin, newMax);
+    o->getCollisionShape()->getAabb(placed, newMin, newMax);
     oldMin.setMin(newMin);
     oldMax.setMax(newMax);
     m->wakeBodiesAround(oldMin, oldMax);

@@ -5,27 +5,32 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundLog.h"
+#include "platform/audio/Synth.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Object.h"
 #include "support/TestWorld.h"
 
 namespace {
-AudioDeviceDesc silent() {
-    AudioDeviceDesc d;
-    d.silent = true;
-    return d;
-}
-
 /// A world with a silent audio output, as a headless run has.
 class SceneAudio : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
         SoundLog::clear();
-        audio = world->ownSystem(std::make_unique<AudioSystem>(silent()));
+        AudioDeviceDesc d;
+        d.silent = true;
+        d.keepSamples = keepSamples();
+        audio = world->ownSystem(std::make_unique<AudioSystem>(d));
     }
+    virtual bool keepSamples() const { return false; }
     AudioSource* source(const char* path) { return world->find(path)->get<AudioSource>(); }
     AudioSystem* audio = nullptr;
+};
+
+/// As SceneAudio, with the sources' samples kept so that the test can mix and read the sound.
+class SceneAudioMixed : public SceneAudio {
+protected:
+    bool keepSamples() const override { return true; }
 };
 
 constexpr const char* kScene = R"({"objects": [
@@ -62,6 +67,20 @@ TEST_F(SceneAudio, OneShotsEndWithTheFramesEvenWhileTimeStands) {
     }
 }
 
+TEST_F(SceneAudio, ASilentRunMakesNoSoundButLogsAndTimesEveryOne) {
+    Synth::Counts before = Synth::counts();
+    loadText(kScene);
+    AudioSource* box = source("Box");
+    for (const std::string& name : Synth::names()) box->playOneShot(name);
+    EXPECT_EQ(SoundLog::drain().size(), 1 + Synth::names().size());  // the click on awake, then each one-shot
+    frames(60);
+    EXPECT_TRUE(box->isPlaying());  // the music (38 s) and the applause go on
+    EXPECT_EQ(audio->mixer().activeVoices(), 10);  // the click's loop and the nine sounds longer than a second
+    Synth::Counts after = Synth::counts();
+    EXPECT_EQ(after.rendered, before.rendered);
+    EXPECT_EQ(after.read, before.read);
+}
+
 TEST_F(SceneAudio, StopThenPlayOnceCutsTheSoundBefore) {
     loadText(kScene);
     AudioSource* box = source("Box");
@@ -87,7 +106,7 @@ TEST_F(SceneAudio, HiddenSourcesFallSilentAndRefuseToPlay) {
     EXPECT_TRUE(source("Music")->isPlaying());
 }
 
-TEST_F(SceneAudio, FieldChangesReachAPlayingSoundByTheNextFrame) {
+TEST_F(SceneAudioMixed, FieldChangesReachAPlayingSoundByTheNextFrame) {
     loadText(kScene);
     AudioSource* music = source("Music");
     std::vector<float> out(2 * 512);

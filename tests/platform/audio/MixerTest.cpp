@@ -78,6 +78,72 @@ TEST(Mixer, OneShotEndsAndLoopGoesOnUntilStopped) {
     EXPECT_EQ(m.activeVoices(), 0);
 }
 
+TEST(Mixer, WhatNobodyHearsIsNotMixedButItsTimePasses) {
+    // A one-shot of 300 frames and a loop of 300, run on for 1000 frames and then stopped, end
+    // exactly as they do in OneShotEndsAndLoopGoesOnUntilStopped, whatever keeps them from being heard.
+    auto lengthOnly = [](int frames) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = "timed";
+        c->lengthOnly = frames;
+        return std::shared_ptr<const AudioClip>(c);
+    };
+    struct Case {
+        const char* what;
+        bool lengthOnlyClips, masterOff, muted, advanceOnly;
+    };
+    const Case cases[] = {
+        {"master volume at 0", false, true, false, false},
+        {"every voice muted", false, false, true, false},
+        {"length-only clips", true, false, false, false},
+        {"advanced, not mixed", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer m;
+        if (c.masterOff) {
+            m.setMasterVolume(0);
+            mixFrames(m, 1);  // the master glides down over one block, and is at 0 from then on
+        }
+        VoiceDesc loopDesc = voice(1, 0, true);
+        VoiceDesc shotDesc = voice();
+        shotDesc.muted = loopDesc.muted = c.muted;
+        VoiceId shot = m.play(c.lengthOnlyClips ? lengthOnly(300) : constantClip(0.1f, 300), shotDesc);
+        VoiceId loop = m.play(c.lengthOnlyClips ? lengthOnly(300) : constantClip(0.2f, 300), loopDesc);
+        std::vector<float> out;
+        if (c.advanceOnly) {
+            m.advance(299);
+            EXPECT_TRUE(m.isPlaying(shot));
+            m.advance(701);
+        } else {
+            out = mixFrames(m, 1000);
+            EXPECT_EQ(peakOf(out), 0.0f);
+        }
+        EXPECT_FALSE(m.isPlaying(shot));
+        EXPECT_TRUE(m.isPlaying(loop));
+        EXPECT_EQ(m.position(loop), 1000 % 300);
+        m.stop(loop);
+        if (c.advanceOnly)
+            m.advance(400);
+        else
+            EXPECT_EQ(peakOf(mixFrames(m, 400)), 0.0f);
+        EXPECT_EQ(m.activeVoices(), 0);
+        EXPECT_FLOAT_EQ(m.limiterGain(), 1.0f);
+    }
+}
+
+TEST(Mixer, ASoundMutedAndHeardAgainComesBackAtItsPlace) {
+    Mixer m;
+    VoiceDesc d = voice(1, 0, true);
+    d.muted = true;
+    VoiceId id = m.play(constantClip(0.3f, 1000), d);
+    EXPECT_EQ(peakOf(mixFrames(m, 700)), 0.0f);
+    EXPECT_EQ(m.position(id), 700);
+    m.setMuted(id, false);
+    auto out = mixFrames(m, 600);
+    EXPECT_FLOAT_EQ(out[2 * 599], stored(0.3f));  // after the glide back up
+    EXPECT_EQ(m.position(id), 300);
+}
+
 TEST(Mixer, StealsTheOldestOneShotAndSparesLoops) {
     Mixer m;
     VoiceId music = m.play(constantClip(0.01f, 100), voice(1, 0, true));

@@ -99,6 +99,21 @@ TEST(Synth, SharedClipsAreRenderedOnce) {
     EXPECT_EQ(music, Synth::clip("music"));
 }
 
+TEST(Synth, LengthOnlyClipsTakeTheTimeOfTheRenders) {
+    for (const std::string& name : Synth::names()) {
+        SCOPED_TRACE(name);
+        auto made = Synth::make(name);
+        auto timed = Synth::lengthOnly(name);
+        ASSERT_TRUE(made && timed);
+        EXPECT_FALSE(timed->hasSamples());
+        EXPECT_TRUE(timed->playable());
+        EXPECT_EQ(timed->frames(), made->frames());
+        EXPECT_EQ(timed->channels, made->channels);
+        EXPECT_EQ(timed->name, made->name);
+    }
+    EXPECT_FALSE(Synth::lengthOnly("trumpet"));
+}
+
 TEST(Synth, AnUnknownNameGivesNothingAndOneLine) {
     Log::clear();
     EXPECT_FALSE(Synth::make("trumpet"));

@@ -179,6 +179,51 @@ TEST(PhysicsTrigger, EntersAndExitsOncePerPassAndNotOnANearMiss) {
     }
 }
 
+TEST(PhysicsTrigger, ARingMeetsLargeTiltedAndOffsetTriggersByItsTrueShape) {
+    // A torus falling through a tilted slab, inside the world box of one it never reaches, by a
+    // small box in a corner of its own box, and into a wide box it rests inside (asleep): as the
+    // ring meets the aim plane, the score spheres and the wind zone.
+    struct Case {
+        const char* name;
+        ShapeDesc shape;
+        Vec3 at;
+        Quat rotation;
+        int enters, exits;  // over the fall and the rest
+    };
+    const Case cases[] = {
+        {"tilted slab it falls through", ShapeDesc::box({40, 0.01f, 12}), {0, 2.5f, 0}, Quat::euler({-58.9f, 0, 0}), 1, 1},
+        {"tilted slab whose box holds it", ShapeDesc::box({40, 0.01f, 12}), {0, 2, 4}, Quat::euler({-58.9f, 0, 0}), 0, 0},
+        {"small box in the corner of its box", ShapeDesc::box({0.1f, 0.1f, 0.1f}), {0.95f, 0.15f, 0.95f}, Quat::identity(), 0, 0},
+        {"wide box it comes to rest in", ShapeDesc::box({9, 3, 9}), {0, 2, 0}, Quat::identity(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        addGround(w);
+        ColliderDesc t;
+        t.shape = c.shape;
+        t.position = c.at;
+        t.rotation = c.rotation;
+        t.isTrigger = true;
+        t.userId = kTrigger;
+        w.createCollider(t);
+        BodyDesc bd;
+        bd.position = {0, 4, 0};
+        BodyId ring = w.createBody(bd);
+        ColliderDesc rc;
+        rc.shape = ShapeDesc::torus();
+        rc.body = ring;
+        rc.userId = kBall;
+        w.createCollider(rc);
+
+        Recorder rec;
+        run(w, 4, &rec);
+        EXPECT_TRUE(w.isSleeping(ring));
+        EXPECT_EQ(rec.count(EventKind::TriggerEnter, kBall, kTrigger), c.enters);
+        EXPECT_EQ(rec.count(EventKind::TriggerExit, kBall, kTrigger), c.exits);
+    }
+}
+
 TEST(PhysicsTrigger, SensorOnAKinematicBodyMeetsStaticTriggersOnly) {
     // The ring's scoring sensor, moved by hand: a trigger on a kinematic body. Static triggers close
     // together (a rack's scoring triggers) do not report each other.

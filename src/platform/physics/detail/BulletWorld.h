@@ -56,6 +56,10 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;     // static and trigger colliders only
     uint32_t body = kNone;
     btTransform frame = btTransform::getIdentity();  // relative to the body, or the world pose
+    // A lone leaf's own pose in the collider: its collision object carries it (objectFrame()), so
+    // the leaf needs no compound around it and meets others through Bullet's cheaper algorithms.
+    btTransform leafPose = btTransform::getIdentity();
+    btTransform objectFrame() const { return frame * leafPose; }
     int layer = 0;
     bool trigger = false, enabled = true, inWorld = false;
     float friction = 0.5f, restitution = 0;
@@ -111,6 +115,10 @@ void staleId(const char* fn);
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                       const btCollisionObjectWrapper* w1, int part1, int index1);
 
+/// The dispatcher's near callback: pairs with a trigger go to Impl::testTriggerPair, the rest to
+/// Bullet's own narrow phase.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
 ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);
 /// The name given, or "collider USERID", as log lines name it.
@@ -130,6 +138,7 @@ struct PhysicsWorld::Impl {
     SlotPool<physics_detail::ColliderRec> colliders;
 
     std::vector<physics_detail::PairState> touching, found, next;  // reused every substep
+    std::vector<physics_detail::PairState> triggerHits;             // this substep's, from testTriggerPair
     std::vector<PhysicsEvent> events;
     uint64_t stepIndex = 0;
 
@@ -158,4 +167,10 @@ struct PhysicsWorld::Impl {
     int substepsFor(float dt) const;
     void collectPairs();
     void diffPairs();
+    /// A pair with a trigger in it needs to know only whether the two touch, not how deep: a GJK
+    /// distance per pair of leaves (no penetration depth, no contact manifold, no algorithm kept),
+    /// stopping at the first pair of colliders found touching. Adds to `triggerHits`; `asleep`
+    /// (both objects sleeping) carries over what touched before instead of testing.
+    void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep);
+    bool isTrigger(const btCollisionObject* o) const;
 };
