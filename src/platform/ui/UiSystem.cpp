@@ -176,10 +176,13 @@ void UiSystem::sceneLoaded(World&) {
     m_hoverEpoch = 0;
 }
 
-bool UiSystem::structureStale() const {
+bool UiSystem::structureStale(const World& world) {
     if (m_dirty || m_structure != UiStructure::version()) return true;
+    // Only a changed list of children somewhere can have moved an element; most frames none did.
+    if (m_children == world.childrenVersion()) return false;
     for (const Node& n : m_nodes)
         if (n.object->parent() != n.parent || n.object->children().size() != n.childCount) return true;
+    m_children = world.childrenVersion();
     return false;
 }
 
@@ -215,6 +218,7 @@ void UiSystem::rebuild(World& world) {
     m_groups.clear();
     m_graphics.clear();
     m_structure = UiStructure::version();
+    m_children = world.childrenVersion();
     m_dirty = false;
     m_groupsEpoch = 0;
     m_hoverEpoch = 0;
@@ -250,8 +254,8 @@ void UiSystem::sortCanvases() {
     }
 }
 
-void UiSystem::layout(World& world) {
-    if (structureStale()) rebuild(world);
+void UiSystem::prepare(World& world) {
+    if (structureStale(world)) rebuild(world);
     sortCanvases();
     for (const CanvasEntry& e : m_canvases) e.canvas->refresh();
     if (!m_groups.empty() && m_groupsEpoch != RectTransform::layoutEpoch()) {
@@ -260,6 +264,10 @@ void UiSystem::layout(World& world) {
             if ((*it)->isActiveAndEnabled()) (*it)->apply();
         m_groupsEpoch = RectTransform::layoutEpoch();
     }
+}
+
+void UiSystem::layout(World& world) {
+    prepare(world);
     for (const Node& n : m_nodes)
         if (n.rect) n.rect->updateLayout();
 }
@@ -283,7 +291,7 @@ bool UiSystem::clippedOut(const Object& o, const Object* canvasObject, Vec2 scre
 }
 
 Object* UiSystem::raycast(World& world, Vec2 screen) {
-    layout(world);
+    prepare(world);
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it) {
         const CanvasEntry& e = m_canvases[*it];
         if (!canvasShown(*e.canvas)) continue;
@@ -516,7 +524,7 @@ void UiSystem::updateWidgets() {
 }
 
 void UiSystem::input(World& world) {
-    layout(world);
+    prepare(world);
     Input& in = world.input();
     if (m_pressActive && !in.pointerHeld && !in.pointerUp) release(world, in);  // the release was missed
     if (in.pointerDown) {
@@ -534,7 +542,7 @@ void UiSystem::input(World& world) {
 // --- Painting ----------------------------------------------------------------------------------
 
 void UiSystem::paint(World& world, UiPainter& painter) {
-    layout(world);
+    prepare(world);
     updateWidgets();
     for (uint32_t ci : m_drawOrder) {
         const CanvasEntry& e = m_canvases[ci];

@@ -46,7 +46,8 @@ public:
     void objectDestroyed(Object& o) override;
     void sceneLoaded(World& world) override;
 
-    /// Brings every rectangle of every canvas up to date; cheap when nothing changed.
+    /// Brings every rectangle of every canvas up to date; cheap when nothing changed. The frame
+    /// does not need it: a rectangle brings itself up to date when it is read.
     void layout(World& world);
     /// Paints the shown canvases back to front (sort order, then hierarchy order) and every shown
     /// element in hierarchy order, with masks as clips.
@@ -82,9 +83,11 @@ private:
         uint32_t begin, end;
     };
 
+    /// The element lists, the canvases' scales and the columns and rows, as a frame needs them.
+    void prepare(World& world);
     void rebuild(World& world);
     void addSubtree(Object& o);
-    bool structureStale() const;
+    bool structureStale(const World& world);
     void sortCanvases();
 
     void press(World& world, Input& in);
@@ -109,6 +112,7 @@ private:
     std::vector<Selectable*> m_scratch;
     std::vector<uint32_t> m_clipEnds;
     uint64_t m_structure = 0;
+    uint64_t m_children = 0;  // World::childrenVersion() when the lists were last found right
     uint64_t m_groupsEpoch = 0;
     bool m_dirty = true;
 
