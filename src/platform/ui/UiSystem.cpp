@@ -198,7 +198,7 @@ void UiSystem::addSubtree(Object& o) {
             m_graphics.push_back(g);
             ++node.graphicCount;
         } else if (auto* s = dynamic_cast<Selectable*>(c)) {
-            m_selectables.push_back({s, canvas});
+            m_selectables.push_back({s, canvas, dynamic_cast<Toggle*>(s), dynamic_cast<Slider*>(s), o.get<Graphic>()});
         } else if (auto* l = dynamic_cast<LayoutGroup*>(c)) {
             m_groups.push_back(l);
         } else if (auto* m = dynamic_cast<Mask*>(c); m && !node.mask) {
@@ -298,11 +298,12 @@ Object* UiSystem::raycast(World& world, Vec2 screen) {
         const Object* canvasObject = &e.canvas->object();
         for (uint32_t i = e.end; i-- > e.begin;) {
             const Node& n = m_nodes[i];
-            if (!n.rect || !shown(*n.object) || !n.rect->containsScreenPoint(screen)) continue;
+            if (!n.rect || !shown(*n.object)) continue;
             bool catches = false;
             for (uint32_t g = n.firstGraphic; g < n.firstGraphic + n.graphicCount && !catches; ++g)
                 catches = m_graphics[g]->raycastTarget && m_graphics[g]->isActiveAndEnabled();
-            if (!catches || clippedOut(*n.object, canvasObject, screen)) continue;
+            // The rectangle last: most elements catch nothing, and their layout need not be brought up to date.
+            if (!catches || !n.rect->containsScreenPoint(screen) || clippedOut(*n.object, canvasObject, screen)) continue;
             return n.object;
         }
     }
@@ -462,8 +463,8 @@ void UiSystem::collectCandidates(std::vector<Selectable*>& out) const {
     out.clear();
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend() && out.empty(); ++it) {
         if (!canvasShown(*m_canvases[*it].canvas)) continue;
-        for (const auto& [s, canvas] : m_selectables)
-            if (canvas == *it && !s->destroyed() && s->usable()) out.push_back(s);
+        for (const Widget& w : m_selectables)
+            if (w.canvas == *it && !w.selectable->destroyed() && w.selectable->usable()) out.push_back(w.selectable);
     }
 }
 
@@ -513,13 +514,17 @@ void UiSystem::keyboard(World&, const Input& in) {
 // --- Frame -------------------------------------------------------------------------------------
 
 void UiSystem::updateWidgets() {
-    for (const auto& [s, canvas] : m_selectables) {
+    for (const Widget& w : m_selectables) {
+        Selectable* s = w.selectable;
         if (s->destroyed()) continue;
-        if (Graphic* g = s->graphic()) g->tint = s->stateColor();
-        if (auto* t = dynamic_cast<Toggle*>(s))
-            t->syncGraphic();
-        else if (auto* sl = dynamic_cast<Slider*>(s))
-            sl->syncVisuals();
+        // Selectable::graphic(), with the own object's graphic found at the rebuild.
+        Graphic* g = s->targetGraphic.get();
+        if (!g) g = w.ownGraphic;
+        if (g) g->tint = s->stateColor();
+        if (w.toggle)
+            w.toggle->syncGraphic();
+        else if (w.slider)
+            w.slider->syncVisuals();
     }
 }
 

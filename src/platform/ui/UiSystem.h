@@ -33,6 +33,8 @@ class Graphic;
 class Mask;
 class RectTransform;
 class Selectable;
+class Slider;
+class Toggle;
 class LayoutGroup;
 
 class UiSystem : public System {
@@ -77,6 +79,15 @@ private:
         uint32_t firstGraphic, graphicCount;  // into m_graphics, in component order
         const Mask* mask;
     };
+    // A widget with what each frame asks of it, found once: a graphic or widget added later is
+    // created later, which triggers a rebuild.
+    struct Widget {
+        Selectable* selectable;
+        uint32_t canvas;  // index into m_canvases
+        Toggle* toggle;
+        Slider* slider;
+        Graphic* ownGraphic;  // the first graphic on the widget's own object
+    };
     struct CanvasEntry {
         Canvas* canvas;
         uint32_t order;  // hierarchy order among canvases
@@ -106,7 +117,7 @@ private:
     std::vector<Node> m_nodes;
     std::vector<CanvasEntry> m_canvases;   // in hierarchy order
     std::vector<uint32_t> m_drawOrder;     // indices into m_canvases, back to front
-    std::vector<std::pair<Selectable*, uint32_t>> m_selectables;  // with the index of their canvas
+    std::vector<Widget> m_selectables;
     std::vector<LayoutGroup*> m_groups;
     std::vector<Graphic*> m_graphics;
     std::vector<Selectable*> m_scratch;
