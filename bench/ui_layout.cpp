@@ -1,6 +1,7 @@
 // The UI layout pass over 300 elements: with nothing changed (every rectangle is checked and found
-// current), after a change at the root (every rectangle is recomputed), and a paint into a painter
-// that draws nothing, with the heap allocations each makes.
+// current), after a change at the root (every rectangle is recomputed), after one element changed
+// (as an animated label does every frame: only it is recomputed), and a paint into a painter that
+// draws nothing, with the heap allocations each makes.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ struct Scene {
     World world;
     UiSystem* ui = nullptr;
     RectTransform* root = nullptr;
+    RectTransform* leaf = nullptr;
 
     Scene() {
         Log::setEcho(false);
@@ -50,6 +52,7 @@ struct Scene {
                 irt->setSize({-4, -4});
                 item->add<Image>();
                 if (i % 3 == 0) item->add<Text>()->text = "Item " + std::to_string(i);
+                leaf = irt;
             }
         }
         ui->layout(world);
@@ -80,6 +83,21 @@ void BM_LayoutAfterRootChange(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayoutAfterRootChange)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutAfterOneElementChange(benchmark::State& state) {
+    Scene s;
+    float x = 0;
+    long long before = g_allocations.load();
+    for (auto _ : state) {
+        x = x == 1 ? 1.05f : 1.0f;
+        s.leaf->setLocalScale({x, x, 1});
+        s.ui->layout(s.world);
+    }
+    state.counters["elements"] = static_cast<double>(s.ui->elementCount());
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LayoutAfterOneElementChange)->Unit(benchmark::kMicrosecond);
 
 class NullPainter : public UiPainter {
 public:
