@@ -82,11 +82,18 @@ void RectTransform::updateLayout() const {
 }
 
 bool RectTransform::current() const {
-    if (m_epoch != g_everyEpoch || m_seenOwn != m_ownEpoch || object().transformVersion() != m_seenVersion) return false;
-    if (!m_parent) return true;
-    // Parents first, so a change anywhere above reaches this one through the parent's stamp.
-    if (!m_parent->current()) m_parent->recompute();
-    return m_parent->m_computed == m_seenParent;
+    // A moved or re-parented object is seen here, and the move reaches every object below it.
+    if (object().transformVersion() != m_seenVersion) return false;
+    // No rectangle anywhere changed since this one was last found current.
+    if (m_verified == g_layoutEpoch) return true;
+    if (m_epoch != g_everyEpoch || m_seenOwn != m_ownEpoch) return false;
+    if (m_parent) {
+        // Parents first, so a change anywhere above reaches this one through the parent's stamp.
+        if (!m_parent->current()) m_parent->recompute();
+        if (m_parent->m_computed != m_seenParent) return false;
+    }
+    m_verified = g_layoutEpoch;
+    return true;
 }
 
 void RectTransform::recompute() const {
@@ -130,6 +137,7 @@ void RectTransform::recompute() const {
     }
     // Computing the parent may have moved the epoch on (a canvas noticed a new screen size).
     m_epoch = g_everyEpoch;
+    m_verified = g_layoutEpoch;
     m_computed = ++g_computeClock;
 
     if (root) {

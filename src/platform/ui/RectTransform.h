@@ -5,7 +5,8 @@
 //
 // Computed values (rect, canvas and screen rectangles) are brought up to date when they are read:
 // a change to a rectangle makes it and the rectangles below it stale, a re-parenting or a new screen
-// size every rectangle, and a read of an unchanged one costs a few comparisons per rectangle above it.
+// size every rectangle. A read of an unchanged one costs two comparisons while no rectangle changed,
+// else a look at the rectangles above it, once per change.
 
 #include <cstdint>
 
@@ -103,6 +104,7 @@ private:
     mutable uint64_t m_seenVersion = 0;     // the object's transform version then
     mutable uint64_t m_seenParent = 0;      // the parent rectangle's m_computed then
     mutable uint64_t m_computed = 0;        // grows with every recompute; children compare it
+    mutable uint64_t m_verified = 0;        // the layout epoch this was last found current under
     mutable const Canvas* m_canvas = nullptr;
     mutable const RectTransform* m_parent = nullptr;
     mutable UiRect m_rect{};           // own space
