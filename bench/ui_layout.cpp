@@ -59,43 +59,42 @@ struct Scene {
     }
 };
 
-void BM_LayoutUnchanged(benchmark::State& state) {
-    Scene s;
+/// Runs `change` and a layout pass each iteration, counting the allocations of both.
+template <class F>
+void passes(benchmark::State& state, Scene& s, F&& change) {
     long long before = g_allocations.load();
-    for (auto _ : state) s.ui->layout(s.world);
+    for (auto _ : state) {
+        change();
+        s.ui->layout(s.world);
+    }
     state.counters["elements"] = static_cast<double>(s.ui->elementCount());
     state.counters["allocs_per_pass"] =
         benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_LayoutUnchanged(benchmark::State& state) {
+    Scene s;
+    passes(state, s, [] {});
 }
 BENCHMARK(BM_LayoutUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutAfterRootChange(benchmark::State& state) {
     Scene s;
     float x = 0;
-    long long before = g_allocations.load();
-    for (auto _ : state) {
+    passes(state, s, [&] {
         x = x == 0 ? 1.0f : 0.0f;
         s.root->setAnchoredPosition({x, 0});
-        s.ui->layout(s.world);
-    }
-    state.counters["elements"] = static_cast<double>(s.ui->elementCount());
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+    });
 }
 BENCHMARK(BM_LayoutAfterRootChange)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutAfterOneElementChange(benchmark::State& state) {
     Scene s;
-    float x = 0;
-    long long before = g_allocations.load();
-    for (auto _ : state) {
+    float x = 1;
+    passes(state, s, [&] {
         x = x == 1 ? 1.05f : 1.0f;
         s.leaf->setLocalScale({x, x, 1});
-        s.ui->layout(s.world);
-    }
-    state.counters["elements"] = static_cast<double>(s.ui->elementCount());
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+    });
 }
 BENCHMARK(BM_LayoutAfterOneElementChange)->Unit(benchmark::kMicrosecond);
 
