@@ -1,6 +1,7 @@
 // The UI layout pass over 300 elements: with nothing changed (every rectangle is checked and found
-// current), after a change at the root (every rectangle is recomputed), and a paint into a painter
-// that draws nothing, with the heap allocations each makes.
+// current), after a change at the root (every rectangle is recomputed), after one element changed
+// (as an animated label does every frame: only it is recomputed), and a paint into a painter that
+// draws nothing, with the heap allocations each makes.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ struct Scene {
     World world;
     UiSystem* ui = nullptr;
     RectTransform* root = nullptr;
+    RectTransform* leaf = nullptr;
 
     Scene() {
         Log::setEcho(false);
@@ -50,36 +52,51 @@ struct Scene {
                 irt->setSize({-4, -4});
                 item->add<Image>();
                 if (i % 3 == 0) item->add<Text>()->text = "Item " + std::to_string(i);
+                leaf = irt;
             }
         }
         ui->layout(world);
     }
 };
 
-void BM_LayoutUnchanged(benchmark::State& state) {
-    Scene s;
-    long long before = g_allocations.load();
-    for (auto _ : state) s.ui->layout(s.world);
-    state.counters["elements"] = static_cast<double>(s.ui->elementCount());
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_LayoutUnchanged)->Unit(benchmark::kMicrosecond);
-
-void BM_LayoutAfterRootChange(benchmark::State& state) {
-    Scene s;
-    float x = 0;
+/// Runs `change` and a layout pass each iteration, counting the allocations of both.
+template <class F>
+void passes(benchmark::State& state, Scene& s, F&& change) {
     long long before = g_allocations.load();
     for (auto _ : state) {
-        x = x == 0 ? 1.0f : 0.0f;
-        s.root->setAnchoredPosition({x, 0});
+        change();
         s.ui->layout(s.world);
     }
     state.counters["elements"] = static_cast<double>(s.ui->elementCount());
     state.counters["allocs_per_pass"] =
         benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
+
+void BM_LayoutUnchanged(benchmark::State& state) {
+    Scene s;
+    passes(state, s, [] {});
+}
+BENCHMARK(BM_LayoutUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutAfterRootChange(benchmark::State& state) {
+    Scene s;
+    float x = 0;
+    passes(state, s, [&] {
+        x = x == 0 ? 1.0f : 0.0f;
+        s.root->setAnchoredPosition({x, 0});
+    });
+}
 BENCHMARK(BM_LayoutAfterRootChange)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutAfterOneElementChange(benchmark::State& state) {
+    Scene s;
+    float x = 1;
+    passes(state, s, [&] {
+        x = x == 1 ? 1.05f : 1.0f;
+        s.leaf->setLocalScale({x, x, 1});
+    });
+}
+BENCHMARK(BM_LayoutAfterOneElementChange)->Unit(benchmark::kMicrosecond);
 
 class NullPainter : public UiPainter {
 public:

@@ -36,6 +36,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     m_parent = parent;
     (parent ? parent->m_children : m_world->m_roots).push_back(this);
     ++m_world->m_hierarchyClock;
+    ++m_world->m_childrenClock;
     if (keepWorld) {
         markTransformDirty();
         setPosition(pos);

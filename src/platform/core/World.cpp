@@ -78,6 +78,7 @@ Object* World::makeObject(std::string name, Object* parent, bool staged) {
     m_objectSlots[o->m_index] = o;
     o->m_parent = parent;
     (parent ? parent->m_children : m_roots).push_back(o);
+    ++m_childrenClock;
     ++m_liveObjects;
     return o;
 }
@@ -300,6 +301,7 @@ void World::destroyNow(Object& o, bool runHooks) {
 void World::freeObject(Object& o) {
     auto& siblings = o.m_parent ? o.m_parent->m_children : m_roots;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+    ++m_childrenClock;
     for (auto& c : o.m_components) m_componentSlots.free(c->m_index);
     auto owned = [&o](Component* c) { return c->m_object == &o; };
     m_components.erase(std::remove_if(m_components.begin(), m_components.end(), owned), m_components.end());

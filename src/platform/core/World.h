@@ -182,6 +182,9 @@ public:
     /// Counts the objects given a new parent: what was found by walking up the parents holds
     /// while this stays the same.
     uint64_t hierarchyVersion() const { return m_hierarchyClock; }
+    /// Grows whenever any object's list of children changes (an object made, freed or given a new
+    /// parent): lists that mirror the hierarchy hold while this stays the same.
+    uint64_t childrenVersion() const { return m_childrenClock; }
     /// Grows with every transform change anywhere; unchanged over a frame means nothing moved.
     uint64_t transformClock() const { return m_transformClock; }
     void setComponentEnabled(Component& c, bool enabled);
@@ -210,6 +213,7 @@ private:
     std::vector<Component*> m_frameHooks, m_stepHooks;
     bool m_hookListsStale = true;
     uint64_t m_hierarchyClock = 0;
+    uint64_t m_childrenClock = 0;
     bool m_startPending = false;  // a component was activated since runFirstFrames last looked
     std::vector<Object*> m_destroyQueue;
     std::vector<System*> m_systems;

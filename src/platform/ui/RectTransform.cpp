@@ -11,6 +11,10 @@
 namespace {
 // Starts at 1 so a fresh rectangle (epoch 0) is always computed once.
 uint64_t g_layoutEpoch = 1;
+// Moves only for what can change every rectangle at once (a screen or canvas, an element shown or
+// hidden); a rectangle's own change marks only it and, through its computed stamp, what is below it.
+uint64_t g_everyEpoch = 1;
+uint64_t g_computeClock = 0;
 uint64_t g_structure = 1;
 
 constexpr Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -23,11 +27,18 @@ uint64_t version() { return g_structure; }
 }  // namespace UiStructure
 
 uint64_t RectTransform::layoutEpoch() { return g_layoutEpoch; }
-void RectTransform::invalidateAll() { ++g_layoutEpoch; }
+void RectTransform::invalidateAll() {
+    ++g_layoutEpoch;
+    ++g_everyEpoch;
+}
 
-void RectTransform::changed() { ++g_layoutEpoch; }
+void RectTransform::changed() { m_ownEpoch = ++g_layoutEpoch; }
 
-void RectTransform::onCreate() { UiStructure::changed(); }
+void RectTransform::onCreate() {
+    // A rectangle may come between others and their nearest rectangle above.
+    invalidateAll();
+    UiStructure::changed();
+}
 
 void RectTransform::setAnchorMin(Vec2 a) {
     if (a == m_anchorMin) return;
@@ -65,15 +76,30 @@ void RectTransform::setLocalScale(Vec3 s) {
 }
 
 void RectTransform::updateLayout() const {
-    uint64_t version = object().transformVersion();
     // An unchanged transform version means an unchanged hierarchy, so the cached canvas is still ours.
-    if (version == m_seenVersion && m_canvas) m_canvas->refresh();
-    if (m_epoch == g_layoutEpoch && version == m_seenVersion) return;
-    recompute();
+    if (object().transformVersion() == m_seenVersion && m_canvas) m_canvas->refresh();
+    if (!current()) recompute();
+}
+
+bool RectTransform::current() const {
+    // A moved or re-parented object is seen here, and the move reaches every object below it.
+    if (object().transformVersion() != m_seenVersion) return false;
+    // No rectangle anywhere changed since this one was last found current.
+    if (m_verified == g_layoutEpoch) return true;
+    if (m_epoch != g_everyEpoch || m_seenOwn != m_ownEpoch) return false;
+    if (m_parent) {
+        // Parents first, so a change anywhere above reaches this one through the parent's stamp.
+        if (!m_parent->current()) m_parent->recompute();
+        if (m_parent->m_computed != m_seenParent) return false;
+    }
+    m_verified = g_layoutEpoch;
+    return true;
 }
 
 void RectTransform::recompute() const {
     m_seenVersion = object().transformVersion();
+    m_seenOwn = m_ownEpoch;
+    m_seenParent = 0;
     m_parent = nullptr;
     m_canvas = nullptr;
 
@@ -92,6 +118,7 @@ void RectTransform::recompute() const {
             if (const RectTransform* rt = p->get<RectTransform>()) {
                 rt->updateLayout();
                 m_parent = rt;
+                m_seenParent = rt->m_computed;
                 m_canvas = rt->m_canvas;
                 parentRect = rt->m_rect;
                 m_parentPivot = rt->m_pivotCanvas;
@@ -109,7 +136,9 @@ void RectTransform::recompute() const {
         }
     }
     // Computing the parent may have moved the epoch on (a canvas noticed a new screen size).
-    m_epoch = g_layoutEpoch;
+    m_epoch = g_everyEpoch;
+    m_verified = g_layoutEpoch;
+    m_computed = ++g_computeClock;
 
     if (root) {
         Vec2 s = m_canvas->size();

@@ -4,8 +4,9 @@
 // plays no part in UI layout; the rectangle carries its own scale (a negative x or y mirrors).
 //
 // Computed values (rect, canvas and screen rectangles) are brought up to date when they are read:
-// any change to a rectangle, a re-parenting or a new screen size makes every rectangle stale, and a
-// read of an unchanged one costs two comparisons.
+// a change to a rectangle makes it and the rectangles below it stale, a re-parenting or a new screen
+// size every rectangle. A read of an unchanged one costs two comparisons while no rectangle changed,
+// else a look at the rectangles above it, once per change.
 
 #include <cstdint>
 
@@ -86,6 +87,8 @@ public:
 
 private:
     void recompute() const;
+    /// Whether the computed values still hold; brings the parents up to date to tell.
+    bool current() const;
     void changed();
 
     Vec2 m_anchorMin{0.5f, 0.5f}, m_anchorMax{0.5f, 0.5f};
@@ -95,8 +98,13 @@ private:
     Vec3 m_scale{1, 1, 1};
 
     // Computed.
-    mutable uint64_t m_epoch = 0;
-    mutable uint64_t m_seenVersion = 0;
+    uint64_t m_ownEpoch = 1;                // the layout epoch of this rectangle's last own change
+    mutable uint64_t m_epoch = 0;           // the every-rectangle epoch computed under
+    mutable uint64_t m_seenOwn = 0;         // m_ownEpoch then
+    mutable uint64_t m_seenVersion = 0;     // the object's transform version then
+    mutable uint64_t m_seenParent = 0;      // the parent rectangle's m_computed then
+    mutable uint64_t m_computed = 0;        // grows with every recompute; children compare it
+    mutable uint64_t m_verified = 0;        // the layout epoch this was last found current under
     mutable const Canvas* m_canvas = nullptr;
     mutable const RectTransform* m_parent = nullptr;
     mutable UiRect m_rect{};           // own space

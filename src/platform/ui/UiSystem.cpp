@@ -176,10 +176,13 @@ void UiSystem::sceneLoaded(World&) {
     m_hoverEpoch = 0;
 }
 
-bool UiSystem::structureStale() const {
+bool UiSystem::structureStale(const World& world) {
     if (m_dirty || m_structure != UiStructure::version()) return true;
+    // Only a changed list of children somewhere can have moved an element; most frames none did.
+    if (m_children == world.childrenVersion()) return false;
     for (const Node& n : m_nodes)
         if (n.object->parent() != n.parent || n.object->children().size() != n.childCount) return true;
+    m_children = world.childrenVersion();
     return false;
 }
 
@@ -195,7 +198,7 @@ void UiSystem::addSubtree(Object& o) {
             m_graphics.push_back(g);
             ++node.graphicCount;
         } else if (auto* s = dynamic_cast<Selectable*>(c)) {
-            m_selectables.push_back({s, canvas});
+            m_selectables.push_back({s, canvas, dynamic_cast<Toggle*>(s), dynamic_cast<Slider*>(s), o.get<Graphic>()});
         } else if (auto* l = dynamic_cast<LayoutGroup*>(c)) {
             m_groups.push_back(l);
         } else if (auto* m = dynamic_cast<Mask*>(c); m && !node.mask) {
@@ -215,6 +218,7 @@ void UiSystem::rebuild(World& world) {
     m_groups.clear();
     m_graphics.clear();
     m_structure = UiStructure::version();
+    m_children = world.childrenVersion();
     m_dirty = false;
     m_groupsEpoch = 0;
     m_hoverEpoch = 0;
@@ -250,8 +254,8 @@ void UiSystem::sortCanvases() {
     }
 }
 
-void UiSystem::layout(World& world) {
-    if (structureStale()) rebuild(world);
+void UiSystem::prepare(World& world) {
+    if (structureStale(world)) rebuild(world);
     sortCanvases();
     for (const CanvasEntry& e : m_canvases) e.canvas->refresh();
     if (!m_groups.empty() && m_groupsEpoch != RectTransform::layoutEpoch()) {
@@ -260,6 +264,10 @@ void UiSystem::layout(World& world) {
             if ((*it)->isActiveAndEnabled()) (*it)->apply();
         m_groupsEpoch = RectTransform::layoutEpoch();
     }
+}
+
+void UiSystem::layout(World& world) {
+    prepare(world);
     for (const Node& n : m_nodes)
         if (n.rect) n.rect->updateLayout();
 }
@@ -283,18 +291,19 @@ bool UiSystem::clippedOut(const Object& o, const Object* canvasObject, Vec2 scre
 }
 
 Object* UiSystem::raycast(World& world, Vec2 screen) {
-    layout(world);
+    prepare(world);
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it) {
         const CanvasEntry& e = m_canvases[*it];
         if (!canvasShown(*e.canvas)) continue;
         const Object* canvasObject = &e.canvas->object();
         for (uint32_t i = e.end; i-- > e.begin;) {
             const Node& n = m_nodes[i];
-            if (!n.rect || !shown(*n.object) || !n.rect->containsScreenPoint(screen)) continue;
+            if (!n.rect || !shown(*n.object)) continue;
             bool catches = false;
             for (uint32_t g = n.firstGraphic; g < n.firstGraphic + n.graphicCount && !catches; ++g)
                 catches = m_graphics[g]->raycastTarget && m_graphics[g]->isActiveAndEnabled();
-            if (!catches || clippedOut(*n.object, canvasObject, screen)) continue;
+            // The rectangle last: most elements catch nothing, and their layout need not be brought up to date.
+            if (!catches || !n.rect->containsScreenPoint(screen) || clippedOut(*n.object, canvasObject, screen)) continue;
             return n.object;
         }
     }
@@ -454,8 +463,8 @@ void UiSystem::collectCandidates(std::vector<Selectable*>& out) const {
     out.clear();
     for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend() && out.empty(); ++it) {
         if (!canvasShown(*m_canvases[*it].canvas)) continue;
-        for (const auto& [s, canvas] : m_selectables)
-            if (canvas == *it && !s->destroyed() && s->usable()) out.push_back(s);
+        for (const Widget& w : m_selectables)
+            if (w.canvas == *it && !w.selectable->destroyed() && w.selectable->usable()) out.push_back(w.selectable);
     }
 }
 
@@ -505,18 +514,22 @@ void UiSystem::keyboard(World&, const Input& in) {
 // --- Frame -------------------------------------------------------------------------------------
 
 void UiSystem::updateWidgets() {
-    for (const auto& [s, canvas] : m_selectables) {
+    for (const Widget& w : m_selectables) {
+        Selectable* s = w.selectable;
         if (s->destroyed()) continue;
-        if (Graphic* g = s->graphic()) g->tint = s->stateColor();
-        if (auto* t = dynamic_cast<Toggle*>(s))
-            t->syncGraphic();
-        else if (auto* sl = dynamic_cast<Slider*>(s))
-            sl->syncVisuals();
+        // Selectable::graphic(), with the own object's graphic found at the rebuild.
+        Graphic* g = s->targetGraphic.get();
+        if (!g) g = w.ownGraphic;
+        if (g) g->tint = s->stateColor();
+        if (w.toggle)
+            w.toggle->syncGraphic();
+        else if (w.slider)
+            w.slider->syncVisuals();
     }
 }
 
 void UiSystem::input(World& world) {
-    layout(world);
+    prepare(world);
     Input& in = world.input();
     if (m_pressActive && !in.pointerHeld && !in.pointerUp) release(world, in);  // the release was missed
     if (in.pointerDown) {
@@ -534,7 +547,7 @@ void UiSystem::input(World& world) {
 // --- Painting ----------------------------------------------------------------------------------
 
 void UiSystem::paint(World& world, UiPainter& painter) {
-    layout(world);
+    prepare(world);
     updateWidgets();
     for (uint32_t ci : m_drawOrder) {
         const CanvasEntry& e = m_canvases[ci];

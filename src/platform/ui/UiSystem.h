@@ -33,6 +33,8 @@ class Graphic;
 class Mask;
 class RectTransform;
 class Selectable;
+class Slider;
+class Toggle;
 class LayoutGroup;
 
 class UiSystem : public System {
@@ -46,7 +48,8 @@ public:
     void objectDestroyed(Object& o) override;
     void sceneLoaded(World& world) override;
 
-    /// Brings every rectangle of every canvas up to date; cheap when nothing changed.
+    /// Brings every rectangle of every canvas up to date; cheap when nothing changed. The frame
+    /// does not need it: a rectangle brings itself up to date when it is read.
     void layout(World& world);
     /// Paints the shown canvases back to front (sort order, then hierarchy order) and every shown
     /// element in hierarchy order, with masks as clips.
@@ -76,15 +79,26 @@ private:
         uint32_t firstGraphic, graphicCount;  // into m_graphics, in component order
         const Mask* mask;
     };
+    // A widget with what each frame asks of it, found once: a graphic or widget added later is
+    // created later, which triggers a rebuild.
+    struct Widget {
+        Selectable* selectable;
+        uint32_t canvas;  // index into m_canvases
+        Toggle* toggle;
+        Slider* slider;
+        Graphic* ownGraphic;  // the first graphic on the widget's own object
+    };
     struct CanvasEntry {
         Canvas* canvas;
         uint32_t order;  // hierarchy order among canvases
         uint32_t begin, end;
     };
 
+    /// The element lists, the canvases' scales and the columns and rows, as a frame needs them.
+    void prepare(World& world);
     void rebuild(World& world);
     void addSubtree(Object& o);
-    bool structureStale() const;
+    bool structureStale(const World& world);
     void sortCanvases();
 
     void press(World& world, Input& in);
@@ -103,12 +117,13 @@ private:
     std::vector<Node> m_nodes;
     std::vector<CanvasEntry> m_canvases;   // in hierarchy order
     std::vector<uint32_t> m_drawOrder;     // indices into m_canvases, back to front
-    std::vector<std::pair<Selectable*, uint32_t>> m_selectables;  // with the index of their canvas
+    std::vector<Widget> m_selectables;
     std::vector<LayoutGroup*> m_groups;
     std::vector<Graphic*> m_graphics;
     std::vector<Selectable*> m_scratch;
     std::vector<uint32_t> m_clipEnds;
     uint64_t m_structure = 0;
+    uint64_t m_children = 0;  // World::childrenVersion() when the lists were last found right
     uint64_t m_groupsEpoch = 0;
     bool m_dirty = true;
 

@@ -168,6 +168,39 @@ TEST_F(UiTest, ChangesReachDescendantsAndUnchangedPassesStayStale) {
     EXPECT_EQ(RectTransform::layoutEpoch(), epoch);
 }
 
+TEST_F(UiTest, ChangeAboveReachesRectsBelowThatWereNotReadBetween) {
+    Object* canvas = makeCanvas("Canvas");
+    Object* panel = makeRect("Panel", canvas, {0, 0}, {400, 400});
+    Object* plain = world->createObject("Plain", panel);  // no rectangle: the leaf lays out in the panel
+    auto* leaf = makeRect("Leaf", plain, {0, 0}, {100, 100})->get<RectTransform>();
+    auto* sibling = makeRect("Sibling", canvas, {300, 0}, {200, 200})->get<RectTransform>();
+    frames(2);
+    expectRect(leaf->screenRect(), {490, 910, 100, 100});
+
+    // Only the leaf is read after its grandparent grows; the rectangle beside the panel keeps its place.
+    panel->get<RectTransform>()->setLocalScale({2, 2, 1});
+    expectRect(leaf->screenRect(), {440, 860, 200, 200});
+    expectRect(sibling->screenRect(), {740, 860, 200, 200});
+    // A rectangle given to the object in between becomes the leaf's parent.
+    auto* between = plain->add<RectTransform>();
+    between->setAnchoredPosition({50, 0});
+    frames(1);
+    expectRect(leaf->screenRect(), {540, 860, 200, 200});
+}
+
+TEST_F(UiTest, ElementMovedToAnotherCanvasIsHitThere) {
+    Object* below = makeCanvas("Below", 0);
+    Object* above = makeCanvas("Above", 1);
+    Object* moved = makeRect("Moved", below, {0, 0}, {100, 100});
+    moved->add<Image>();
+    makeRect("Cover", above, {0, 0}, {100, 100})->add<Image>();
+    frames(2);
+    EXPECT_EQ(ui->raycast(*world, {540, 960}), world->find("Above/Cover"));
+    moved->setParent(above, false);  // the last child of the top canvas: drawn and hit first
+    frames(1);
+    EXPECT_EQ(ui->raycast(*world, {540, 960}), moved);
+}
+
 TEST_F(UiTest, ColumnStacksShownChildrenAndFitsItsHeight) {
     Object* canvas = makeCanvas("Canvas");
     Object* list = makeRect("List", canvas, {0, 0}, {300, 10});
