@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test. Safe to run again: it only
-# installs what is missing. As root it runs apt-get itself; otherwise it prints the command to run.
+# Installs the Debian packages the game needs to build, run and test (clang and its libFuzzer for the
+# fuzz targets, python3 for bench/report). Safe to run again: it only installs what is missing. As
+# root it runs apt-get itself; otherwise it prints the command to run.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   xdg-utils xvfb xauth desktop-file-utils appstream
+  clang-16 libclang-rt-16-dev python3
 )
 
 missing=()

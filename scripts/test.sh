@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds optimised with warnings as errors (some warnings appear only when
-# optimising), runs every test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test a second time.
+# optimising), runs every test, fuzzes the scene loader, the settings loader and the script console
+# for 20 s each, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test a second time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,6 +16,10 @@ export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$PWD/build-cache}
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DMRT_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 300
+
+# Skipped, saying so, only where no clang with libFuzzer is installed; a finding fails the run and is
+# kept in tests/fuzz/regressions/ for the replay test.
+MRT_BUILD=$PWD/build-test bash tools/proof quick fuzz
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"

@@ -17,6 +17,8 @@ public:
     GameChild& operator=(const GameChild&) = delete;
 
     bool started() const { return m_pid > 0; }
+    /// The game's own process id (stdbuf replaces itself with the game).
+    pid_t pid() const { return m_pid; }
     /// Waits at most `timeoutMs` for one more complete line; false at the end of output or timeout.
     bool readLine(std::string& line, int timeoutMs);
     void kill();
