@@ -370,6 +370,15 @@ SDL_Event key(SDL_Keycode k, Uint16 mod = 0) {
     e.key.keysym.mod = mod;
     return e;
 }
+SDL_Event wheel(float notches, bool flipped, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
 SDL_Event pad(Uint8 button) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERBUTTONDOWN;
@@ -394,6 +403,7 @@ TEST_F(RenderTest, WindowEventsBecomePlainEventsWithoutDoubleCountingTouch) {
         {"mouse", {mouse(SDL_MOUSEBUTTONDOWN, 0, 10, 20), mouse(SDL_MOUSEBUTTONUP, 0, 12, 22)}, {T::PointerDown, T::PointerUp}},
         {"back from keyboard and gamepad", {key(SDLK_ESCAPE), key(SDLK_AC_BACK), pad(SDL_CONTROLLER_BUTTON_B)}, {T::Back, T::Back, T::Back}},
         {"navigation keys", {key(SDLK_TAB, KMOD_LSHIFT), key(SDLK_RETURN), pad(SDL_CONTROLLER_BUTTON_DPAD_UP)}, {T::Key, T::Key, T::Key}},
+        {"the wheel, not a touch's copy of it", {wheel(1, false), wheel(1, false, SDL_TOUCH_MOUSEID)}, {T::Wheel}},
     };
     std::vector<WindowEvent> out;
     window->pollEvents(out);  // whatever the window said at opening
@@ -422,4 +432,11 @@ TEST_F(RenderTest, WindowEventsBecomePlainEventsWithoutDoubleCountingTouch) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(int(out[0].key), int(WindowKey::Tab));
     EXPECT_TRUE(out[0].shift);
+    // Up is up whichever way the system turns the wheel ("natural" scrolling flips it).
+    for (SDL_Event e : {wheel(1.5f, false), wheel(-1.5f, true)}) SDL_PushEvent(&e);
+    out.clear();
+    window->pollEvents(out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].wheel, (Vec2{0, 1.5f}));
+    EXPECT_EQ(out[1].wheel, (Vec2{0, 1.5f}));
 }
