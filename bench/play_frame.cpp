@@ -358,6 +358,15 @@ struct Pipe {
     }
 };
 
+/// The child's own peak resident memory so far (VmHWM), in MiB; 0 once it is gone. Its rusage peak would
+/// not do: a spawned child's count starts from the memory of this process, which holds games of its own.
+double childPeakMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
 long childCpuTicks(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -441,6 +450,7 @@ ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::
         }
         p.arrived = Clock::now();
         r.cpuTicksAtPipe.push_back(childCpuTicks(pid));
+        r.peakRssMiB = std::max(r.peakRssMiB, childPeakMiB(pid));
         char buf[65536];
         for (;;) {
             ssize_t got = ::read(p.fd, buf, sizeof buf);
@@ -453,6 +463,13 @@ ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::
         }
         p.finished = Clock::now();
     }
+    // Until the child is reaped: the last reading before its memory goes is its peak.
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) != 0 || info.si_pid == pid) break;
+        r.peakRssMiB = std::max(r.peakRssMiB, childPeakMiB(pid));
+        ::poll(nullptr, 0, 2);
+    }
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
@@ -461,7 +478,7 @@ ChildRun runGame(const std::string& script, std::vector<Pipe>& pipes, const fs::
         return r;
     }
     r.cpuSeconds = cpuSecondsOf(ru);
-    r.peakRssMiB = double(ru.ru_maxrss) / 1024.0;
+    if (r.peakRssMiB <= 0) r.peakRssMiB = double(ru.ru_maxrss) / 1024.0;
     r.ok = true;
     return r;
 }
