@@ -87,7 +87,10 @@ void console(const std::uint8_t* data, std::size_t size) {
     std::string error;
     if (!SceneLoader::loadText(world, "console.json", kConsoleScene, error)) return;
     std::ostringstream out, err;
-    ScriptConsole c(world, [&world] { world.frame(1.0f / 60); }, out, err);
+    // An input of a few "step 1000000" lines would run for minutes and be reported as a timeout: past
+    // a budget the frames stop advancing, so the console's parsing and limits are still what is tried.
+    long framesLeft = 20000;
+    ScriptConsole c(world, [&world, &framesLeft] { if (framesLeft-- > 0) world.frame(1.0f / 60); }, out, err);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     c.run(in, "fuzz");
 }
