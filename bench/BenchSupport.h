@@ -2,6 +2,7 @@
 // What the benchmark programs read off the process (CPU time, peak memory) and the folders they
 // keep their games' files in.
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +42,26 @@ inline double ownPeakRssMiB() {
         if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
     std::fclose(f);
     return kb > 0 ? kb / 1024.0 : peakRssMiB();
+}
+
+/// Starts a fresh copy of this program with `argv` (argv[0] included, null-terminated) and its
+/// standard output on a pipe; `readEnd` is the pipe's end to read. False when it could not start.
+inline bool spawnSelfReading(char* const argv[], pid_t& pid, int& readEnd) {
+    int fd[2];
+    if (pipe(fd) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fd[0]);
+    int rc = posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fd[1]);
+    if (rc != 0) {
+        close(fd[0]);
+        return false;
+    }
+    readEnd = fd[0];
+    return true;
 }
 
 /// A folder of this process under the system's temporary folder, removed with everything in it

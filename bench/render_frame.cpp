@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +47,6 @@
 #include "preview/PreviewScene.h"
 #include "throw/Lock.h"
 #include "throw/Shoot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -398,33 +395,23 @@ void startToFirstFrame(benchmark::State& state, const char* which) {
     int runs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        int fd[2];
-        if (pipe(fd) != 0) return state.SkipWithError("pipe failed");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fd[0]);
         setenv("MRT_BENCH_FIRST_FRAME", which, 1);
         char self[] = "/proc/self/exe";
         char* args[] = {self, nullptr};
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, args, environ);
+        int from = -1;
+        bool started = spawnSelfReading(args, pid, from);
         unsetenv("MRT_BENCH_FIRST_FRAME");
-        posix_spawn_file_actions_destroy(&fa);
-        close(fd[1]);
-        if (rc != 0) {
-            close(fd[0]);
-            return state.SkipWithError("could not start the child");
-        }
+        if (!started) return state.SkipWithError("could not start the child");
         char buf[128] = {};
-        ssize_t got = read(fd[0], buf, sizeof(buf) - 1);
+        ssize_t got = read(from, buf, sizeof(buf) - 1);
         double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         // The rest of the output (its peak memory) comes when the child is done.
         for (ssize_t n = got; got > 0 && n > 0 && size_t(got) < sizeof(buf) - 1;) {
-            n = read(fd[0], buf + got, sizeof(buf) - 1 - size_t(got));
+            n = read(from, buf + got, sizeof(buf) - 1 - size_t(got));
             if (n > 0) got += n;
         }
-        close(fd[0]);
+        close(from);
         int status = 0;
         waitpid(pid, &status, 0);
         double inProcess = 0, rss = 0;

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +136,28 @@ void report(benchmark::State& state, std::vector<double>& us) {
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
+/// Runs and times one frame a call, counting its heap allocations; report() gives mean, p99 and
+/// allocations a frame.
+struct TimedFrames {
+    App& app;
+    std::vector<double> us;
+    long long allocs = 0, frames = 0;
+
+    explicit TimedFrames(App& a) : app(a) { us.reserve(1 << 21); }
+    void operator()() {
+        long long before = g_allocations.load();
+        auto t0 = Clock::now();
+        app.frame();
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        allocs += g_allocations.load() - before;
+        ++frames;
+    }
+    void report(benchmark::State& state) {
+        ::report(state, us);
+        state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
+    }
+};
+
 void BM_PhysicsStepRingInFlight(benchmark::State& state) {
     auto app = startPlay(1);
     if (!app) return state.SkipWithError("the play scene did not load");
@@ -207,19 +228,9 @@ void BM_HeadlessFrameWaiting(benchmark::State& state) {
     auto app = startPlay(1);
     if (!app) return state.SkipWithError("the play scene did not load");
     for (int i = 0; i < 120; ++i) app->frame();  // every first frame and lazy set-up done
-    std::vector<double> us;
-    us.reserve(1 << 20);
-    long long allocs = 0, frames = 0;
-    for (auto _ : state) {
-        long long before = g_allocations.load();
-        auto t0 = Clock::now();
-        app->frame();
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        allocs += g_allocations.load() - before;
-        ++frames;
-    }
-    report(state, us);
-    state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
+    TimedFrames timed{*app};
+    for (auto _ : state) timed();
+    timed.report(state);
 }
 BENCHMARK(BM_HeadlessFrameWaiting);
 
@@ -253,22 +264,11 @@ void BM_HeadlessFrameWholeThrows(benchmark::State& state) {
     // Every frame of whole throws (waiting, drag, flight, landing, reset), allocations included.
     auto app = startPlay(int(state.range(0)));
     if (!app) return state.SkipWithError("the play scene did not load");
-    std::vector<double> us;
-    us.reserve(1 << 21);
-    long long allocs = 0, frames = 0;
-    auto timed = [&] {
-        long long before = g_allocations.load();
-        auto t0 = Clock::now();
-        app->frame();
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        allocs += g_allocations.load() - before;
-        ++frames;
-    };
+    TimedFrames timed{*app};
     Thrower thrower{*app};
     double perThrow = 0;
-    if (!throwEachIteration(state, thrower, timed, frames, perThrow)) return;
-    report(state, us);
-    state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
+    if (!throwEachIteration(state, thrower, timed, timed.frames, perThrow)) return;
+    timed.report(state);
     state.counters["frames_per_throw"] = perThrow;
     state.counters["stuck"] = thrower.stuck;
 }
@@ -350,25 +350,18 @@ void BM_HeadlessScriptedRunPeakRss(benchmark::State& state) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        int fd[2];
-        if (pipe(fd) != 0) return state.SkipWithError("pipe failed");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fd[0]);
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fd[1]);
+        int from = -1;
+        if (!spawnSelfReading(argv.data(), pid, from)) return state.SkipWithError("could not start the measuring copy");
         std::string out;
         char buf[256];
-        for (ssize_t got; rc == 0 && (got = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(got));
-        close(fd[0]);
+        for (ssize_t got; (got = read(from, buf, sizeof buf)) > 0;) out.append(buf, size_t(got));
+        close(from);
         int status = 0;
-        if (rc == 0) waitpid(pid, &status, 0);
+        waitpid(pid, &status, 0);
         long kib = 0;
         double seconds = 0, own = 0;
-        if (rc != 0 || std::sscanf(out.c_str(), "%ld %lf %lf", &kib, &seconds, &own) != 3 || !WIFEXITED(status) ||
+        if (std::sscanf(out.c_str(), "%ld %lf %lf", &kib, &seconds, &own) != 3 || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0)
             return state.SkipWithError("the headless game's script failed");
         peak = std::max(peak, double(kib) / 1024.0);
