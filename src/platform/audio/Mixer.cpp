@@ -209,7 +209,10 @@ bool Mixer::inaudible() const {
     return true;
 }
 
-int Mixer::advanceVoice(Voice& v, int frames) {
+void Mixer::advanceVoice(Voice& v, int frames) {
+    // The gains end where mixing would have left them, so a voice heard again glides from there.
+    float tl = 0, tr = 0;
+    if (v.state == State::Playing) targetGains(v, tl, tr);
     int n = v.state == State::Stopping ? std::min(frames, v.fadeLeft) : frames;
     for (int done = 0; done < n;) {
         int run = std::min(n - done, v.frames - v.pos);
@@ -217,7 +220,8 @@ int Mixer::advanceVoice(Voice& v, int frames) {
         if (!moveOn(v, run)) break;
     }
     if (v.state == State::Stopping && (v.fadeLeft -= n) <= 0) v.state = State::Finished;
-    return n;
+    v.gainL = tl;
+    v.gainR = tr;
 }
 
 bool Mixer::moveOn(Voice& v, int run) {
@@ -233,12 +237,7 @@ bool Mixer::moveOn(Voice& v, int run) {
 
 void Mixer::advanceBlock(int frames) {
     for (Voice& v : m_voices) {
-        if (v.state != State::Playing && v.state != State::Stopping) continue;
-        float tl = 0, tr = 0;
-        if (v.state == State::Playing) targetGains(v, tl, tr);
-        advanceVoice(v, frames);
-        v.gainL = tl;
-        v.gainR = tr;
+        if (v.state == State::Playing || v.state == State::Stopping) advanceVoice(v, frames);
     }
     m_masterApplied = m_master;
     // Silence lets the limiter come back up, as it would over mixed silence.
@@ -247,14 +246,7 @@ void Mixer::advanceBlock(int frames) {
 }
 
 void Mixer::mixVoice(Voice& v, int frames) {
-    if (!v.data) {
-        float tl = 0, tr = 0;
-        if (v.state == State::Playing) targetGains(v, tl, tr);
-        advanceVoice(v, frames);
-        v.gainL = tl;
-        v.gainR = tr;
-        return;
-    }
+    if (!v.data) return advanceVoice(v, frames);
     // The gains glide from where the last block left them to the new target (or to 0 when stopping).
     float tl, tr;
     int n = frames;

@@ -105,8 +105,8 @@ private:
     /// True when a block mixed now would be silence through and through.
     bool inaudible() const;
     void advanceBlock(int frames);
-    /// Moves the voice on by `frames` frames of time; how many of them it sounds for.
-    static int advanceVoice(Voice& v, int frames);
+    /// Moves the voice on by `frames` frames of time without touching a sample.
+    static void advanceVoice(Voice& v, int frames);
     /// Moves the voice `run` frames on (no farther than its end); false once a one-shot has ended.
     static bool moveOn(Voice& v, int run);
     static void targetGains(const Voice& v, float& l, float& r);
