@@ -17,8 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 
-void installSystems(App& app) {
-    World& world = app.world();
+SdkScreensSystem* installRooms(World& world, bool silentAudio, const std::string& servicesFolder) {
     // The SDK screens cover the game: they take the pointer before anything under them sees it.
     auto* sdk = world.ownSystem(std::make_unique<SdkScreensSystem>());
     // In the order their seams run within a frame. The UI comes first: its input seam takes presses
@@ -28,13 +27,19 @@ void installSystems(App& app) {
     world.ownSystem(std::make_unique<AnimationSystem>());
     world.ownSystem(std::make_unique<ParticleSystem>());
     AudioDeviceDesc audio;
-    // Headless runs keep time by the frame clock, so their sounds end with it rather than the sound card's.
-    audio.silent = app.options().headless;
+    audio.silent = silentAudio;
     world.ownSystem(std::make_unique<AudioSystem>(audio));
+    GameServicesHub::install(world.ownSystem(std::make_unique<GamesSim>(world, servicesFolder)));
+    return sdk;
+}
+
+void installSystems(App& app) {
+    World& world = app.world();
     // Kept next to the progress, so a run with a throwaway data folder keeps its scores there too.
     const std::string& progress = app.store().path();
-    GameServicesHub::install(world.ownSystem(std::make_unique<GamesSim>(
-        world, progress.empty() ? std::string() : std::filesystem::path(progress).parent_path().string())));
+    // Headless runs keep time by the frame clock, so their sounds end with it rather than the sound card's.
+    auto* sdk = installRooms(world, app.options().headless,
+                             progress.empty() ? std::string() : std::filesystem::path(progress).parent_path().string());
     if (Window* window = app.window()) {
         auto* render = world.ownSystem(std::make_unique<RenderSystem>(*window));
         render->addOverlay([sdk, &world](GlPainter& p) { sdk->paint(p, world.screenSize()); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ScriptConsole.h"
+#include "app/Systems.h"
 #include "platform/content/Assets.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/core/Log.h"
@@ -82,15 +83,26 @@ void settings(const std::uint8_t* data, std::size_t size) {
 void console(const std::uint8_t* data, std::size_t size) {
     quietLog();
     Store::resetMemory();
+    // An input of a few "step 1000000" or a hundred "load" lines would run for minutes and be reported
+    // as a timeout. Frames and scene loads share a budget (a load costs about what 500 frames do, even
+    // in a fuzz build at -O0): past it frames stop advancing and loads are refused, so the console's
+    // parsing, limits and failure paths are still what is tried, and every input ends within seconds.
+    long budget = 2500;
+    constexpr long kLoadCost = 500;
     World world;
+    // The rooms a headless run has, so a script's throws fly, its presses reach buttons and its
+    // sounds take their time without being made.
+    installRooms(world, true, "");
     SceneLoader::install(world);
     std::string error;
     if (!SceneLoader::loadText(world, "console.json", kConsoleScene, error)) return;
+    world.setSceneBuilder([&budget, build = world.sceneBuilder()](World& w, std::string_view name, std::vector<Object*>& roots) {
+        if (budget < kLoadCost) return false;
+        budget -= kLoadCost;
+        return build(w, name, roots);
+    });
     std::ostringstream out, err;
-    // An input of a few "step 1000000" lines would run for minutes and be reported as a timeout: past
-    // a budget the frames stop advancing, so the console's parsing and limits are still what is tried.
-    long framesLeft = 20000;
-    ScriptConsole c(world, [&world, &framesLeft] { if (framesLeft-- > 0) world.frame(1.0f / 60); }, out, err);
+    ScriptConsole c(world, [&world, &budget] { if (budget-- > 0) world.frame(1.0f / 60); }, out, err);
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     c.run(in, "fuzz");
 }

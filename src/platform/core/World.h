@@ -122,6 +122,7 @@ public:
     /// Builds scene `name` into staged objects; returns false (and logs) on any fault. Set by the content room.
     using SceneBuilder = std::function<bool(World&, std::string_view name, std::vector<Object*>& roots)>;
     void setSceneBuilder(SceneBuilder b) { m_sceneBuilder = std::move(b); }
+    const SceneBuilder& sceneBuilder() const { return m_sceneBuilder; }
     /// Loads a scene now (outside a frame): the current scene's objects go, the new ones are created.
     bool loadSceneNow(std::string_view name);
 
