@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds optimised with warnings as errors (some warnings appear only when
-# optimising), runs every test, fuzzes the scene loader, the settings loader and the script console
-# for 20 s each, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test a second time.
+# optimising), runs every test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test a second time, with 20 s of fuzzing the scene loader, the settings loader and the
+# script console among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,11 +17,18 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DMRT_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 300
 
-# Skipped, saying so, only where no clang with libFuzzer is installed; a finding fails the run and is
-# kept in tests/fuzz/regressions/ for the replay test.
-MRT_BUILD=$PWD/build-test bash tools/proof quick fuzz
-
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF >/dev/null
+# The sanitizer pass is built by clang where it has libFuzzer: the same objects then make the fuzzers
+# of the scene loader, the settings loader and the script console, whose 20 s runs are tests of this
+# pass (a finding fails the run and is kept in tests/fuzz/regressions/ for the replay test). Elsewhere
+# GCC builds it and the fuzzing is skipped, saying so.
+fuzz_cxx=$(bash tools/proof compiler)
+if [ -n "$fuzz_cxx" ]; then
+  CC=${fuzz_cxx/clang++/clang} CXX=$fuzz_cxx cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON \
+    -DMRT_SANITIZE=ON -DMRT_FUZZ=ON -DMRT_BENCH=OFF >/dev/null
+else
+  echo "fuzz: skipped, no clang 16 or newer with libFuzzer here (apt-get install clang-16 libclang-rt-16-dev)"
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF >/dev/null
+fi
 cmake --build build-asan -j"$jobs"
 # The leak checker's own tracer thread crashes while it stops Mesa's rasteriser threads at exit (after the
 # tests have passed; on two cores every time for the particle drawing tests), so the sanitizer pass
