@@ -115,6 +115,11 @@ ShaderWarmer::~ShaderWarmer() {
     if (m_thread.joinable()) m_thread.join();
 }
 
+int ShaderWarmer::finish() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_drawn;
+}
+
 void ShaderWarmer::reached(WarmStep::Pass pass, MaterialKind kind) {
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const WarmStep& s = m_steps[i];
@@ -156,6 +161,7 @@ void ShaderWarmer::run() {
             if (!draw(step, w)) return;
             // Done here, before the frame may come to look for it.
             gl.Finish();
+            ++m_drawn;
         }
 }
 

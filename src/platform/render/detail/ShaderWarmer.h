@@ -44,6 +44,8 @@ public:
     /// The frame has come to the program of `kind` (a mesh pass) or to `pass`: building it or any
     /// step before it here would only repeat the frame's own work, so the warmer leaves them.
     void reached(WarmStep::Pass pass, MaterialKind kind = MaterialKind::Color);
+    /// Waits for the thread to end; the steps it drew (none where it got no context).
+    int finish();
 
 private:
     void run();
@@ -53,6 +55,7 @@ private:
     WarmTarget m_target;
     std::atomic<int> m_reached{-1};
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_drawn{0};
     std::thread m_thread;
 };
 
