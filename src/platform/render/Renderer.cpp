@@ -83,7 +83,10 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     im.movingSamples = software ? 1 : 4;
     // One warmer a process: it is for the start after an install, when the cache is empty.
     static std::atomic<bool> warmerUsed{false};
-    im.warmFirstFrame = ShaderWarmer::worthwhile(software) && !warmerUsed.exchange(true);
+    if (ShaderWarmer::worthwhile(software) && !warmerUsed.exchange(true)) {
+        im.warmer = std::make_unique<ShaderWarmer>();
+        im.gpu.warmer = im.warmer.get();
+    }
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -148,8 +151,7 @@ void startWarmer(Renderer::Impl& im, const FrameView& view) {
     steps.push_back({WarmStep::Pass::Sky});
     addMaterials(im.scene.transparent, WarmStep::Pass::Transparent);
     if (view.offscreen && view.samples > 1 && im.scene.msTextured) steps.push_back({WarmStep::Pass::Resolve});
-    im.warmer = std::make_unique<ShaderWarmer>(std::move(steps), WarmTarget{im.present.cpuStretch, view.samples, view.vw, view.vh});
-    im.gpu.warmer = im.warmer.get();
+    im.warmer->begin(std::move(steps), WarmTarget{im.present.cpuStretch, view.samples, view.vw, view.vh});
 }
 
 }  // namespace
@@ -180,7 +182,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     m_stats.sceneSamples = view.samples;
 
     im.scene.collect(items, cam, view, m_options, im.gpu, im.shadow.casters, m_stats);
-    if (im.gpu.frame == 1 && im.warmFirstFrame) startWarmer(im, view);
+    if (im.gpu.frame == 1 && im.warmer) startWarmer(im, view);
     ShadowFrame shadow = im.shadow.prepare(cam, light, view.aspect, m_options, im.gpu);
     im.shadow.markShadowed(shadow, light, m_options, im.scene.opaque, im.scene.transparent);
     FrameUniforms fu;

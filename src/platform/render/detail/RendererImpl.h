@@ -27,7 +27,6 @@ struct Renderer::Impl {
     bool hasLastView = false;
     // Of the 3D view, when the options leave it to the renderer.
     int stillSamples = 4, movingSamples = 4;
-    bool warmFirstFrame = false;
     // Last, so its thread has stopped before the rest goes.
     std::unique_ptr<render::detail::ShaderWarmer> warmer;
 };

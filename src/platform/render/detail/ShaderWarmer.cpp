@@ -95,14 +95,44 @@ struct WarmScene {
     }
 };
 
+namespace {
+
+// The mesh programs' vertex function, with a pixel function that reads every input the way every
+// material's does (so the vertex function keeps all its outputs, as theirs does) and costs the
+// rasteriser next to nothing to build.
+bool drawMeshVertexFunction(WarmScene& w) {
+    GLuint fbo = 0, color = 0, depth = 0;
+    bool ok = makeTarget(16, 16, fbo, color, depth, false);
+    GLuint program = ok ? buildProgram(meshVertexSource(true), meshInputsFragmentSource(), nullptr) : 0;
+    if (program) {
+        gl.UseProgram(program);
+        GLint model = gl.GetUniformLocation(program, "uModel"), viewProj = gl.GetUniformLocation(program, "uViewProj");
+        gl.UniformMatrix4fv(model, 1, GL_FALSE, Mat4::identity().data());
+        gl.UniformMatrix4fv(viewProj, 1, GL_FALSE, Mat4::identity().data());
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl.Viewport(0, 0, 16, 16);
+        gl.BindVertexArray(w.vao);
+        gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        gl.BindVertexArray(0);
+        gl.Finish();
+        gl.DeleteProgram(program);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (fbo) gl.DeleteFramebuffers(1, &fbo);
+    if (color) gl.DeleteTextures(1, &color);
+    if (depth) gl.DeleteRenderbuffers(1, &depth);
+    return program != 0;
+}
+
+}  // namespace
+
 bool ShaderWarmer::worthwhile(bool softwareRasteriser) {
     if (!softwareRasteriser || !shaderCacheWasEmpty()) return false;
     cpu_set_t set;
     return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
 }
 
-ShaderWarmer::ShaderWarmer(std::vector<WarmStep> steps, WarmTarget target)
-    : m_steps(std::move(steps)), m_target(target) {
+ShaderWarmer::ShaderWarmer() {
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -111,8 +141,23 @@ ShaderWarmer::ShaderWarmer(std::vector<WarmStep> steps, WarmTarget target)
 }
 
 ShaderWarmer::~ShaderWarmer() {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_begun.notify_all();
     if (m_thread.joinable()) m_thread.join();
+}
+
+void ShaderWarmer::begin(std::vector<WarmStep> steps, WarmTarget target) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_hasSteps) return;
+        m_steps = std::move(steps);
+        m_target = target;
+        m_hasSteps = true;
+    }
+    m_begun.notify_all();
 }
 
 int ShaderWarmer::finish() {
@@ -121,6 +166,7 @@ int ShaderWarmer::finish() {
 }
 
 void ShaderWarmer::reached(WarmStep::Pass pass, MaterialKind kind) {
+    std::lock_guard lock(m_mutex);
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const WarmStep& s = m_steps[i];
         if (isMesh(pass) ? (isMesh(s.pass) && s.kind == kind) : s.pass == pass) {
@@ -135,9 +181,6 @@ void ShaderWarmer::run() {
     BareContext context;
     if (!context.open()) return;
     WarmScene w;
-    if (!w.gpu.buildFixedPrograms() || !w.shadow.make() ||
-        !w.scene.ensureTarget(smallSide(m_target.width), smallSide(m_target.height), m_target.bgra, m_target.samples))
-        return;
     const Vertex corners[3] = {{{-1, -1, 0.5f}, {0, 0, 1}, {0, 0}, 0xffffffffu},
                                {{3, -1, 0.5f}, {0, 0, 1}, {1, 0}, 0xffffffffu},
                                {{-1, 3, 0.5f}, {0, 0, 1}, {0, 1}, 0xffffffffu}};
@@ -152,6 +195,15 @@ void ShaderWarmer::run() {
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof order, order, GL_STATIC_DRAW);
     setMeshVertexLayout(w.vao, w.vbo);
     gl.BindVertexArray(0);
+    if (!drawMeshVertexFunction(w)) return;
+    ++m_drawn;
+    {
+        std::unique_lock lock(m_mutex);
+        m_begun.wait(lock, [this] { return m_hasSteps || m_stop; });
+    }
+    if (m_stop || !w.gpu.buildFixedPrograms() || !w.shadow.make() ||
+        !w.scene.ensureTarget(smallSide(m_target.width), smallSide(m_target.height), m_target.bgra, m_target.samples))
+        return;
     // From the end of the frame back, the materials first: the first of them also builds the
     // meshes' vertex function, which the frame needs early, at its first material.
     for (bool meshes : {true, false})

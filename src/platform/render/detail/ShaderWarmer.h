@@ -7,6 +7,8 @@
 // It draws nothing the player sees. Used only inside platform/render.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,24 +36,33 @@ public:
     /// second core to build on, and the rasteriser is one that builds at the first draw.
     static bool worthwhile(bool softwareRasteriser);
 
-    /// Starts building `steps` from the last one back (the materials first).
-    ShaderWarmer(std::vector<WarmStep> steps, WarmTarget target);
+    /// Starts the thread, which builds at once the vertex function every mesh program shares (the
+    /// frame needs it at its first material, before the warmer could get there otherwise), then
+    /// waits for begin().
+    ShaderWarmer();
     /// Stops after the step under way.
     ~ShaderWarmer();
     ShaderWarmer(const ShaderWarmer&) = delete;
     ShaderWarmer& operator=(const ShaderWarmer&) = delete;
 
+    /// The first frame's `steps`, built from the last one back (the materials first), for a view
+    /// drawn into a target like `target`. Only the first call counts.
+    void begin(std::vector<WarmStep> steps, WarmTarget target);
     /// The frame has come to the program of `kind` (a mesh pass) or to `pass`: building it or any
     /// step before it here would only repeat the frame's own work, so the warmer leaves them.
     void reached(WarmStep::Pass pass, MaterialKind kind = MaterialKind::Color);
-    /// Waits for the thread to end; the steps it drew (none where it got no context).
+    /// Waits for the thread to end (begin() must have been called); the steps it drew, the vertex
+    /// function's among them (none where it got no context).
     int finish();
 
 private:
     void run();
     bool draw(const WarmStep& step, struct WarmScene& scene);
 
-    std::vector<WarmStep> m_steps;
+    std::mutex m_mutex;
+    std::condition_variable m_begun;
+    bool m_hasSteps = false;        // guarded by m_mutex
+    std::vector<WarmStep> m_steps;  // guarded by m_mutex until m_hasSteps, fixed from then on
     WarmTarget m_target;
     std::atomic<int> m_reached{-1};
     std::atomic<bool> m_stop{false};
