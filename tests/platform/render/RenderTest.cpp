@@ -152,13 +152,15 @@ TEST_F(RenderTest, TheShaderWarmerDrawsEveryStepAndLeavesTheWindowsContextAlone)
     // The frames after the first build the programs without shadow lookups, one a frame.
     Pixels before;
     for (int k = 0; k < 8; ++k) before = frame({0, 0, 0, 1});
-    ShaderWarmer warmer({{WarmStep::Pass::Opaque, MaterialKind::Plastic},
-                         {WarmStep::Pass::Sky},
-                         {WarmStep::Pass::Transparent, MaterialKind::Glass},
-                         {WarmStep::Pass::Resolve}},
-                        {false, 4, int(size.x), int(size.y)});
+    ShaderWarmer warmer;
+    warmer.begin({{WarmStep::Pass::Opaque, MaterialKind::Plastic},
+                  {WarmStep::Pass::Sky},
+                  {WarmStep::Pass::Transparent, MaterialKind::Glass},
+                  {WarmStep::Pass::Resolve}},
+                 {false, 4, int(size.x), int(size.y)});
     Pixels during = frame({0, 0, 0, 1});
-    EXPECT_EQ(warmer.finish(), 4);
+    // The four and the meshes' vertex function.
+    EXPECT_EQ(warmer.finish(), 5);
     EXPECT_EQ(during.rgba, before.rgba);
     Pixels after = frame({1, 1, 1, 1});
     EXPECT_EQ(after.count(box, 250, -1), int(box.w * box.h));
