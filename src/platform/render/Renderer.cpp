@@ -143,8 +143,8 @@ void startWarmer(Renderer::Impl& im, const FrameView& view) {
     auto addMaterials = [&](const std::vector<DrawRef>& list, WarmStep::Pass pass) {
         for (const DrawRef& d : list) {
             MaterialKind kind = MaterialKind(d.kind);
-            if (std::none_of(steps.begin(), steps.end(), [&](const WarmStep& s) { return s.kind == kind && s.pass != WarmStep::Pass::Sky; }))
-                steps.push_back({pass, kind});
+            auto same = [&](const WarmStep& s) { return s.kind == kind && s.pass != WarmStep::Pass::Sky; };
+            if (std::none_of(steps.begin(), steps.end(), same)) steps.push_back({pass, kind});
         }
     };
     addMaterials(im.scene.opaque, WarmStep::Pass::Opaque);
