@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -27,7 +28,9 @@ void useShaderCache(const std::string& cacheDir) {
         return;
     }
     setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
-    g_wasEmpty = empty;
+    // With the cache switched off nothing built on another thread would reach the frame.
+    const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    g_wasEmpty = empty && !(off && (std::string_view(off) == "1" || std::string_view(off) == "true"));
 }
 
 }  // namespace render::detail

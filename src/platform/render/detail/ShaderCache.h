@@ -10,7 +10,8 @@ namespace render::detail {
 /// `cacheDir` is empty. Call before the GL context is made; logs when the folder cannot be made.
 void useShaderCache(const std::string& cacheDir);
 /// Whether the folder useShaderCache() pointed Mesa at held nothing yet: a first start, when every
-/// shader is compiled. False when it was not called or the folder is someone else's.
+/// shader is compiled. False when it was not called, the folder is someone else's or the cache is
+/// switched off.
 bool shaderCacheWasEmpty();
 
 }  // namespace render::detail
