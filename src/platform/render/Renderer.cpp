@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -80,6 +81,12 @@ std::unique_ptr<Renderer> Renderer::create(Window& window) {
     im.present.cpuStretch = software && hasExtension("GL_EXT_texture_format_BGRA8888") &&
                             hasExtension("GL_EXT_read_format_bgra");
     im.movingSamples = software ? 1 : 4;
+    // One warmer a process: it is for the start after an install, when the cache is empty.
+    static std::atomic<bool> warmerUsed{false};
+    if (ShaderWarmer::worthwhile(software) && !warmerUsed.exchange(true)) {
+        im.warmer = std::make_unique<ShaderWarmer>();
+        im.gpu.warmer = im.warmer.get();
+    }
     if (!im.gpu.buildFixedPrograms()) return nullptr;
     if (!im.shadow.make()) {
         Log::line("render: the shadow map could not be made");
@@ -127,6 +134,28 @@ FrameView frameView(Vec2 screen, float sceneScale, const CameraParams& cam, Scen
 
 }  // namespace
 
+namespace {
+
+// The first frame's pixel programs in the order it builds them: the opaque items' materials as
+// they come, the sky, the glass, the resolve of the samples.
+void startWarmer(Renderer::Impl& im, const FrameView& view) {
+    std::vector<WarmStep> steps;
+    auto addMaterials = [&](const std::vector<DrawRef>& list, WarmStep::Pass pass) {
+        for (const DrawRef& d : list) {
+            MaterialKind kind = MaterialKind(d.kind);
+            auto same = [&](const WarmStep& s) { return s.kind == kind && s.pass != WarmStep::Pass::Sky; };
+            if (std::none_of(steps.begin(), steps.end(), same)) steps.push_back({pass, kind});
+        }
+    };
+    addMaterials(im.scene.opaque, WarmStep::Pass::Opaque);
+    steps.push_back({WarmStep::Pass::Sky});
+    addMaterials(im.scene.transparent, WarmStep::Pass::Transparent);
+    if (view.offscreen && view.samples > 1 && im.scene.msTextured) steps.push_back({WarmStep::Pass::Resolve});
+    im.warmer->begin(std::move(steps), WarmTarget{im.present.cpuStretch, view.samples, view.vw, view.vh});
+}
+
+}  // namespace
+
 void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParams& cam, const LightParams& light,
                          const std::function<void(GlPainter&)>& ui) {
     Impl& im = *m_impl;
@@ -153,6 +182,7 @@ void Renderer::drawFrame(const std::vector<RenderItem>& items, const CameraParam
     m_stats.sceneSamples = view.samples;
 
     im.scene.collect(items, cam, view, m_options, im.gpu, im.shadow.casters, m_stats);
+    if (im.gpu.frame == 1 && im.warmer) startWarmer(im, view);
     ShadowFrame shadow = im.shadow.prepare(cam, light, view.aspect, m_options, im.gpu);
     im.shadow.markShadowed(shadow, light, m_options, im.scene.opaque, im.scene.transparent);
     FrameUniforms fu;

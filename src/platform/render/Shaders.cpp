@@ -72,6 +72,11 @@ std::string meshFragmentSource(MaterialKind kind, bool shadowed) {
     return s;
 }
 
+const char* meshInputsFragmentSource() {
+    return "#version 300 es\nprecision highp float;\nin vec4 vA;\nin vec4 vB;\nin vec4 vC;\nin vec4 vD;\n"
+           "out vec4 fragColor;\nvoid main() { fragColor = vA + vB + vC + vD; }\n";
+}
+
 const char* shadowVertexSource() { return kShadowVert; }
 const char* shadowFragmentSource() { return kShadowFrag; }
 const char* particleVertexSource() { return kParticleVert; }

@@ -14,6 +14,7 @@
 #include "platform/render/GlPainter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/ShaderWarmer.h"
 #include "preview/PreviewScene.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -130,6 +131,39 @@ TEST_F(RenderTest, EveryMaterialKindBuildsWithAndWithoutShadowLookups) {
     renderer->warmUp();
     renderer->drawFrame({}, CameraParams{}, LightParams{}, {});
     EXPECT_EQ(renderer->stats().programsCompiled, 2 * int(MaterialKind::Count));
+}
+
+// The warmer draws on its own thread in a context of its own while the frame goes on: it must get
+// through every kind of step there, and leave the window's context current and drawing.
+TEST_F(RenderTest, TheShaderWarmerDrawsEveryStepAndLeavesTheWindowsContextAlone) {
+    using render::detail::ShaderWarmer;
+    using render::detail::WarmStep;
+    Vec2 size = window->drawableSize();
+    PreviewScene scene = PreviewScene::build({}, size.x / size.y);
+    UiRect box{40, 400, 200, 100};
+    auto frame = [&](Color fill) {
+        renderer->drawFrame(scene.items, scene.camera, scene.light, [&](GlPainter& p) {
+            RectStyle panel;
+            panel.fill = fill;
+            p.drawRect(box, panel);
+        });
+        return read();
+    };
+    // The frames after the first build the programs without shadow lookups, one a frame.
+    Pixels before;
+    for (int k = 0; k < 8; ++k) before = frame({0, 0, 0, 1});
+    ShaderWarmer warmer;
+    warmer.begin({{WarmStep::Pass::Opaque, MaterialKind::Plastic},
+                  {WarmStep::Pass::Sky},
+                  {WarmStep::Pass::Transparent, MaterialKind::Glass},
+                  {WarmStep::Pass::Resolve}},
+                 {false, 4, int(size.x), int(size.y)});
+    Pixels during = frame({0, 0, 0, 1});
+    // The four and the meshes' vertex function.
+    EXPECT_EQ(warmer.finish(), 5);
+    EXPECT_EQ(during.rgba, before.rgba);
+    Pixels after = frame({1, 1, 1, 1});
+    EXPECT_EQ(after.count(box, 250, -1), int(box.w * box.h));
 }
 
 TEST_F(RenderTest, TheRingIsDrawnAroundAnOpenHole) {

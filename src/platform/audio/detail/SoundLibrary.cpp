@@ -1,5 +1,8 @@
 #include "platform/audio/detail/SoundLibrary.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -113,6 +116,9 @@ void SoundLibrary::preload(std::vector<std::string> order, std::vector<std::stri
     try {
         m_preloading = true;
         m_background = std::thread([this, order = std::move(order), onDisk = std::move(onDisk)]() mutable {
+            // Sounds are wanted at the first tap, the first picture before it: on a first start the
+            // picture's shaders are compiled on the cores this would take.
+            setpriority(PRIO_PROCESS, id_t(gettid()), 10);
             work(std::move(order), std::move(onDisk));
             std::lock_guard done(m_mutex);
             m_preloading = false;

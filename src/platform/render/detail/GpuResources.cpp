@@ -3,10 +3,19 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/ShaderWarmer.h"
 #include "platform/render/detail/Shaders.h"
 #include "platform/render/detail/ViewMath.h"
 
 namespace render::detail {
+
+void setMeshVertexLayout(GLuint vao, GLuint vbo) {
+    setVertexLayout(vao, vbo, sizeof(Vertex),
+                    {{kAttrPosition, 3, GL_FLOAT, false, offsetof(Vertex, position)},
+                     {kAttrNormal, 3, GL_FLOAT, false, offsetof(Vertex, normal)},
+                     {kAttrUv, 2, GL_FLOAT, false, offsetof(Vertex, uv)},
+                     {kAttrColor, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color)}});
+}
 
 GpuResources::~GpuResources() {
     if (!glLoaded()) return;
@@ -42,11 +51,7 @@ GpuMesh* GpuResources::gpuMesh(MeshId id) {
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(), GL_STATIC_DRAW);
-    setVertexLayout(g.vao, g.vbo, sizeof(Vertex),
-                    {{kAttrPosition, 3, GL_FLOAT, false, offsetof(Vertex, position)},
-                     {kAttrNormal, 3, GL_FLOAT, false, offsetof(Vertex, normal)},
-                     {kAttrUv, 2, GL_FLOAT, false, offsetof(Vertex, uv)},
-                     {kAttrColor, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color)}});
+    setMeshVertexLayout(g.vao, g.vbo);
     gl.BindVertexArray(0);
     g.count = GLsizei(d->indices.size());
     g.revision = rev;
@@ -75,6 +80,7 @@ MeshProgram* GpuResources::program(MaterialKind kind, bool shadowed) {
     MeshProgram& p = programs[shadowed ? 1 : 0][size_t(kind)];
     if (p.id || p.failed) return p.id ? &p : nullptr;
     ++compiledThisFrame;
+    if (warmer) warmer->reached(WarmStep::Pass::Opaque, kind);
     std::string log;
     p.id = buildProgram(meshVertexSource(shadowed), meshFragmentSource(kind, shadowed), &log);
     if (!p.id) {

@@ -11,6 +11,8 @@
 
 namespace render::detail {
 
+class ShaderWarmer;
+
 /// Texels along each side of the shadow map.
 constexpr int kShadowSize = 1024;
 
@@ -70,6 +72,7 @@ struct GpuResources {
     GLuint emptyVao = 0;  // for the full-screen triangles, which have no vertex data
     uint64_t frame = 0;   // set shared uniforms once a frame per program
     int compiled = 0, compiledThisFrame = 0;
+    ShaderWarmer* warmer = nullptr;  // told of each mesh program the frame comes to
 
     GpuResources() = default;
     GpuResources(const GpuResources&) = delete;
@@ -92,6 +95,9 @@ struct GpuResources {
     void setItemUniforms(const DrawRef& d, MeshProgram& p);
     void drawItem(const DrawRef& d, MeshProgram& p);
 };
+
+/// Binds `vao` with `vbo` (left bound) laid out as a buffer of Vertex.
+void setMeshVertexLayout(GLuint vao, GLuint vbo);
 
 /// A colour texture with a depth buffer as a framebuffer; false when it is incomplete (the names
 /// made so far are left for the caller to delete).

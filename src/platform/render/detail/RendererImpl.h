@@ -10,6 +10,7 @@
 #include "platform/render/detail/ParticlePass.h"
 #include "platform/render/detail/Present.h"
 #include "platform/render/detail/ScenePass.h"
+#include "platform/render/detail/ShaderWarmer.h"
 #include "platform/render/detail/ShadowPass.h"
 
 struct Renderer::Impl {
@@ -26,4 +27,6 @@ struct Renderer::Impl {
     bool hasLastView = false;
     // Of the 3D view, when the options leave it to the renderer.
     int stillSamples = 4, movingSamples = 4;
+    // Last, so its thread has stopped before the rest goes.
+    std::unique_ptr<render::detail::ShaderWarmer> warmer;
 };

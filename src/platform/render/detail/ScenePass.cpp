@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/render/detail/ShaderWarmer.h"
 
 namespace render::detail {
 
@@ -112,6 +113,7 @@ bool ScenePass::ensureTarget(int w, int h, bool bgra, int wantSamples) {
 // is taken from.
 void ScenePass::resolve(const FrameView& view, const std::vector<PixelRect>& dirty, bool whole, const GpuResources& gpu) {
     if (!view.offscreen || !msFbo) return;
+    if (gpu.warmer) gpu.warmer->reached(WarmStep::Pass::Resolve);
     if (msTextured && resolveProgram.ensure(resolveVertexSource(), resolveFragmentSource(), "resolve")) {
         if (resolveSamples < 0) {
             resolveSamples = gl.GetUniformLocation(resolveProgram.id, "uSamples");
@@ -284,6 +286,7 @@ void ScenePass::drawOpaque(const Plane* cull, bool whole, bool shadows, const Sh
 // The sky fills what is left, at the far plane: the depth test skips every covered pixel.
 void ScenePass::drawSky(const CameraParams& cam, const Mat4& inverseViewProj, const FrameUniforms& fu,
                         GpuResources& gpu, RenderStats& stats) {
+    if (gpu.warmer) gpu.warmer->reached(WarmStep::Pass::Sky);
     Vec3 ground = fu.groundAmb * 1.2f;
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);

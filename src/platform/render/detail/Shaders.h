@@ -19,6 +19,9 @@ std::string meshVertexSource(bool shadowed);
 /// Two programs per material kind, with and without shadow lookups: the kind's pattern and shading
 /// are compiled in, nothing branches on it (a software rasteriser runs both sides of a branch).
 std::string meshFragmentSource(MaterialKind kind, bool shadowed);
+/// A pixel function that only reads every input of the shadowed mesh programs, whole: linked with
+/// their vertex source it leaves that function as theirs.
+const char* meshInputsFragmentSource();
 const char* shadowVertexSource();
 const char* shadowFragmentSource();
 const char* skyVertexSource();
