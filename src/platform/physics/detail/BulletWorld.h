@@ -161,6 +161,9 @@ struct PhysicsWorld::Impl {
     void removeColliderObject(uint32_t slot);
     void placeAttachedTriggers(const physics_detail::BodyRec& b);
     void wakeBodiesAround(const btVector3& min, const btVector3& max);
+    /// Gives a static object moved by hand its new bounds in the broad phase; `min`/`max` are its
+    /// shape's box where it now stands.
+    void moveStaticProxy(btCollisionObject* o, const btVector3& min, const btVector3& max);
     void destroyColliderSlot(uint32_t slot, bool rebuildOwner);
 
     /// How many substeps the step of `dt` takes (see WorldDesc::substepTravel).
