@@ -119,6 +119,11 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 /// Bullet's own narrow phase.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+/// Has the dispatcher meet capsules and boxes in closed form (CapsuleBox.cpp); `keep` holds what
+/// it registers for as long as the dispatcher lives.
+void useCapsuleBoxContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                           std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep);
+
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
 ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);
 /// The name given, or "collider USERID", as log lines name it.
@@ -130,6 +135,7 @@ struct PhysicsWorld::Impl {
     WorldDesc desc;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> ownAlgorithms;  // registered with the dispatcher
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
