@@ -230,9 +230,6 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
             btVector3 loB, hiB;
             sb->getAabb(tb, loB, hiB);
             if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
-            // A tilted plane's world box holds the whole room: each leaf's box in the other's own
-            // frame keeps the GJK for the leaves really near.
-            if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
             // Leaves are tested without their margins (a sphere is its centre, a capsule its
             // segment); the margins are taken off the distance after.
             const btScalar margins = sa->getMargin() + sb->getMargin();
@@ -244,6 +241,9 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
             bool apartCores = closestCores(sa, ta, sb, tb, known, onA, onB);
             btScalar gap = apartCores ? (onA - onB).length() : 0;
             if (!known) {
+                // A tilted plane's world box holds the whole room: each leaf's box in the other's
+                // own frame keeps the GJK for the leaves really near.
+                if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
                 btGjkEpaSolver2::sResults r;
                 apartCores = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r);
                 gap = r.distance;

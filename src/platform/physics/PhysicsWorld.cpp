@@ -70,7 +70,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(nearCallback);
-    useCapsuleBoxContacts(*dispatcher, *config, ownAlgorithms);
+    useCapsuleContacts(*dispatcher, *config, ownAlgorithms);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());

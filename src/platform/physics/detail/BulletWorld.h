@@ -119,10 +119,10 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 /// Bullet's own narrow phase.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
-/// Has the dispatcher meet capsules and boxes in closed form (CapsuleBox.cpp); `keep` holds what
-/// it registers for as long as the dispatcher lives.
-void useCapsuleBoxContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
-                           std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep);
+/// Has the dispatcher meet capsules with boxes and cylinders in closed form (CapsuleContacts.cpp);
+/// `keep` holds what it registers for as long as the dispatcher lives.
+void useCapsuleContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                        std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep);
 
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
 ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);

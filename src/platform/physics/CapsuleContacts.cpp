@@ -1,0 +1,280 @@
+// Contacts of a capsule with a box or a cylinder in closed form. The ring is sixteen capsules; it
+// lies on boxes (the floor, the deck, the pad) for most of a throw and falls about the cylinders
+// of the bottles, and the general convex test walks both shapes' support points for every capsule
+// every substep. Here the closest points of the capsule's segment and the solid inside the other
+// shape's margin are found directly, and the contact is the one the general test reports for
+// them: the same normal, point and depth, to rounding. Only when the segment reaches into the
+// solid past both margins, which needs a penetration depth, is the general test asked.
+
+#include <utility>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+
+#include "platform/physics/detail/BulletWorld.h"
+
+using namespace physics_detail;
+
+namespace {
+
+/// Closest points of the segment p + t·d (t in 0..1) and the box of half extents h around the
+/// origin, all in the box's frame: the squared distance, 0 when they meet. The squared distance
+/// along the segment is convex and quadratic between the points where the segment crosses a
+/// face plane, so its least value is on one of those pieces.
+btScalar segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
+                      btVector3& onBox) {
+    btScalar cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (btScalar plane : {-h[i], h[i]}) {
+            btScalar t = (plane - p[i]) / d[i];
+            if (t > 0 && t < 1) cuts[n++] = t;
+        }
+    }
+    for (int i = 1; i < n; ++i)  // at most eight: an insertion sort
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    btScalar best = BT_LARGE_FLOAT, bestT = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar t0 = cuts[k], t1 = cuts[k + 1];
+        if (t1 <= t0) continue;
+        // Within the piece each axis is below, inside or above the box throughout.
+        const btScalar mid = (t0 + t1) / 2;
+        btScalar num = 0, den = 0;
+        btVector3 face(0, 0, 0);
+        bool outside[3];
+        for (int i = 0; i < 3; ++i) {
+            btScalar x = p[i] + d[i] * mid;
+            outside[i] = x < -h[i] || x > h[i];
+            face[i] = x < -h[i] ? -h[i] : h[i];
+            if (outside[i]) {
+                num += d[i] * (face[i] - p[i]);
+                den += d[i] * d[i];
+            }
+        }
+        btScalar t = den > 0 ? btClamped(num / den, t0, t1) : t0;
+        btScalar f = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (!outside[i]) continue;
+            btScalar e = p[i] + d[i] * t - face[i];
+            f += e * e;
+        }
+        if (f < best) {
+            best = f;
+            bestT = t;
+        }
+    }
+    onSegment = p + d * bestT;
+    for (int i = 0; i < 3; ++i) onBox[i] = btClamped(onSegment[i], -h[i], h[i]);
+    return (onSegment - onBox).length2();
+}
+
+/// As segmentToBox for the solid cylinder of radius r and half height h along axis `up`. The
+/// distance is convex along the segment; the points where the segment crosses the side or a cap
+/// plane cut it into pieces in which the nearest part of the cylinder is its side, a cap, or a
+/// rim, and each piece's least value is found in closed form (side, cap) or by halving (rim).
+btScalar segmentToCylinder(const btVector3& p, const btVector3& d, btScalar r, btScalar h, int up,
+                           btVector3& onSegment, btVector3& onCylinder) {
+    const int u = up, v = (up + 1) % 3, w = (up + 2) % 3;
+    // Squared distance from the axis: A t² + B t + C; height along the axis: p[u] + t d[u].
+    const btScalar A = d[v] * d[v] + d[w] * d[w], B = 2 * (p[v] * d[v] + p[w] * d[w]), C = p[v] * p[v] + p[w] * p[w];
+    auto radial = [&](btScalar t) { return btSqrt(btMax(btScalar(0), (A * t + B) * t + C)); };
+    auto height = [&](btScalar t) { return p[u] + d[u] * t; };
+    auto gap2 = [&](btScalar t) {
+        btScalar out = btMax(btScalar(0), radial(t) - r), over = btMax(btScalar(0), btFabs(height(t)) - h);
+        return out * out + over * over;
+    };
+    btScalar cuts[6];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    auto cut = [&](btScalar t) {
+        if (t > 0 && t < 1) cuts[n++] = t;
+    };
+    if (d[u] != 0) {
+        cut((h - p[u]) / d[u]);
+        cut((-h - p[u]) / d[u]);
+    }
+    if (A > 0) {
+        const btScalar disc = B * B - 4 * A * (C - r * r);
+        if (disc > 0) {
+            const btScalar root = btSqrt(disc);
+            cut((-B - root) / (2 * A));
+            cut((-B + root) / (2 * A));
+        }
+    }
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    btScalar best = BT_LARGE_FLOAT, bestT = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar t0 = cuts[k], t1 = cuts[k + 1];
+        if (t1 <= t0) continue;
+        const btScalar mid = (t0 + t1) / 2;
+        const bool outSide = radial(mid) > r, overCap = btFabs(height(mid)) > h;
+        btScalar t = t0;
+        if (outSide && !overCap) {
+            // Nearest the side: where the segment comes closest to the axis.
+            if (A > 0) t = btClamped(-B / (2 * A), t0, t1);
+        } else if (overCap && !outSide) {
+            // Nearest a cap: the end of the piece lower over it.
+            t = btFabs(height(t0)) <= btFabs(height(t1)) ? t0 : t1;
+        } else if (outSide && overCap) {
+            // Nearest a rim: the slope of the squared distance grows along the piece.
+            const btScalar sign = height(mid) > 0 ? 1 : -1;
+            auto slope = [&](btScalar x) {
+                const btScalar rho = radial(x);
+                const btScalar dRho = rho > 0 ? (2 * A * x + B) / (2 * rho) : 0;
+                return (rho - r) * dRho + (sign * height(x) - h) * sign * d[u];
+            };
+            btScalar lo = t0, hi = t1;
+            if (slope(lo) >= 0) {
+                t = lo;
+            } else if (slope(hi) <= 0) {
+                t = hi;
+            } else {
+                for (int i = 0; i < 40 && hi - lo > btScalar(1e-7); ++i) {
+                    const btScalar m = (lo + hi) / 2;
+                    (slope(m) < 0 ? lo : hi) = m;
+                }
+                t = (lo + hi) / 2;
+            }
+        } else {
+            t = mid;  // inside: they meet
+        }
+        const btScalar f = gap2(t);
+        if (f < best) {
+            best = f;
+            bestT = t;
+        }
+    }
+    onSegment = p + d * bestT;
+    onCylinder = onSegment;
+    onCylinder[u] = 0;
+    const btScalar rho = onCylinder.length();
+    if (rho > r) onCylinder *= r / rho;
+    onCylinder[u] = btClamped(onSegment[u], -h, h);
+    return (onSegment - onCylinder).length2();
+}
+
+class CapsuleSolidAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    CapsuleSolidAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                        const btCollisionObjectWrapper* w1, bool swapped, btCollisionAlgorithmCreateFunc* general)
+        : btActivatingCollisionAlgorithm(ci, w0, w1), m_manifold(ci.m_manifold), m_swapped(swapped), m_general(general) {}
+
+    ~CapsuleSolidAlgorithm() override {
+        if (m_deep) {
+            m_deep->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(m_deep);
+        }
+        if (m_ownManifold && m_manifold) m_dispatcher->releaseManifold(m_manifold);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        // The manifold in the order the pair came, as the general test keeps it.
+        if (!m_manifold) {
+            m_manifold = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+            m_ownManifold = true;
+        }
+        out->setPersistentManifold(m_manifold);
+        const btCollisionObjectWrapper* capW = m_swapped ? w1 : w0;
+        const btCollisionObjectWrapper* solidW = m_swapped ? w0 : w1;
+        const auto* cap = static_cast<const btCapsuleShape*>(capW->getCollisionShape());
+        const auto* solid = static_cast<const btConvexShape*>(solidW->getCollisionShape());
+        const btTransform& ts = solidW->getWorldTransform();
+        const btTransform& tc = capW->getWorldTransform();
+        btVector3 axis(0, 0, 0);
+        axis[cap->getUpAxis()] = cap->getHalfHeight();
+        const btVector3 p = ts.invXform(tc(axis)), q = ts.invXform(tc(-axis));
+        btVector3 onSegment, onSolid;
+        btScalar gap2 = 0;
+        if (solid->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            gap2 = segmentToBox(p, q - p, static_cast<const btBoxShape*>(solid)->getHalfExtentsWithoutMargin(), onSegment, onSolid);
+        } else {
+            const auto* cyl = static_cast<const btCylinderShape*>(solid);
+            const btVector3& h = cyl->getHalfExtentsWithoutMargin();
+            const int up = cyl->getUpAxis();
+            if (h[(up + 1) % 3] != h[(up + 2) % 3]) return general(w0, w1, info, out);  // an oval cylinder
+            gap2 = segmentToCylinder(p, q - p, h[(up + 1) % 3], h[up], up, onSegment, onSolid);
+        }
+        if (gap2 <= kMeetSquared || cap->getMargin() != cap->getRadius()) return general(w0, w1, info, out);
+
+        const btScalar gap = btSqrt(gap2);
+        const btScalar capMargin = cap->getMargin(), solidMargin = solid->getMargin();
+        const btScalar depth = gap - capMargin - solidMargin;
+        btScalar reach = capMargin + solidMargin + m_manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+        if (depth < 0 || depth * depth < reach * reach) {
+            // Reported on the pair's second shape, its normal pointing at the first.
+            const btVector3 towardsCapsule = ts.getBasis() * ((onSegment - onSolid) / gap);
+            const btVector3 capPoint = ts(onSegment) - towardsCapsule * capMargin;
+            const btVector3 solidPoint = ts(onSolid) + towardsCapsule * solidMargin;
+            if (m_swapped)
+                out->addContactPoint(-towardsCapsule, capPoint, depth);
+            else
+                out->addContactPoint(towardsCapsule, solidPoint, depth);
+        }
+        if (m_ownManifold) out->refreshContactPoints();
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override {
+        return 1;
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (m_manifold && m_ownManifold) manifolds.push_back(m_manifold);
+    }
+
+private:
+    // Segments closer than this to the solid (m) are taken as meeting it; the general test then
+    // finds how deep.
+    static constexpr btScalar kMeetSquared = btScalar(1e-10);
+
+    void general(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
+                 btManifoldResult* out) {
+        if (!m_deep) {
+            btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+            ci.m_manifold = m_manifold;  // the same points go on being kept and refreshed
+            m_deep = m_general->CreateCollisionAlgorithm(ci, w0, w1);
+        }
+        m_deep->processCollision(w0, w1, info, out);
+        if (m_ownManifold) out->refreshContactPoints();
+    }
+
+    btPersistentManifold* m_manifold;
+    bool m_ownManifold = false;
+    bool m_swapped;
+    btCollisionAlgorithmCreateFunc* m_general;
+    btCollisionAlgorithm* m_deep = nullptr;
+};
+
+// The pool Bullet keeps its algorithms in is sized for the largest of its own.
+static_assert(sizeof(CapsuleSolidAlgorithm) <= sizeof(btConvexConvexAlgorithm));
+
+struct CapsuleSolidCreate : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* general;
+    CapsuleSolidCreate(bool swapped, btCollisionAlgorithmCreateFunc* g) : general(g) { m_swapped = swapped; }
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1) override {
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleSolidAlgorithm));
+        return new (mem) CapsuleSolidAlgorithm(ci, w0, w1, m_swapped, general);
+    }
+};
+
+}  // namespace
+
+void physics_detail::useCapsuleContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                                        std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep) {
+    for (int solid : {BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE})
+        for (bool swapped : {false, true}) {
+            const int a = swapped ? solid : CAPSULE_SHAPE_PROXYTYPE, b = swapped ? CAPSULE_SHAPE_PROXYTYPE : solid;
+            keep.push_back(std::make_unique<CapsuleSolidCreate>(swapped, config.getCollisionAlgorithmCreateFunc(a, b)));
+            dispatcher.registerCollisionCreateFunc(a, b, keep.back().get());
+        }
+}
