@@ -18,14 +18,8 @@
 
 using namespace physics_detail;
 
-namespace {
-
-/// Closest points of the segment p + t·d (t in 0..1) and the box of half extents h around the
-/// origin, all in the box's frame: the squared distance, 0 when they meet. The squared distance
-/// along the segment is convex and quadratic between the points where the segment crosses a
-/// face plane, so its least value is on one of those pieces.
-btScalar segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
-                      btVector3& onBox) {
+btScalar physics_detail::segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
+                                      btVector3& onBox) {
     btScalar cuts[8];
     int n = 0;
     cuts[n++] = 0;
@@ -74,12 +68,8 @@ btScalar segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h
     return (onSegment - onBox).length2();
 }
 
-/// As segmentToBox for the solid cylinder of radius r and half height h along axis `up`. The
-/// distance is convex along the segment; the points where the segment crosses the side or a cap
-/// plane cut it into pieces in which the nearest part of the cylinder is its side, a cap, or a
-/// rim, and each piece's least value is found in closed form (side, cap) or by halving (rim).
-btScalar segmentToCylinder(const btVector3& p, const btVector3& d, btScalar r, btScalar h, int up,
-                           btVector3& onSegment, btVector3& onCylinder) {
+btScalar physics_detail::segmentToCylinder(const btVector3& p, const btVector3& d, btScalar r, btScalar h, int up,
+                                           btVector3& onSegment, btVector3& onCylinder) {
     const int u = up, v = (up + 1) % 3, w = (up + 2) % 3;
     // Squared distance from the axis: A t² + B t + C; height along the axis: p[u] + t d[u].
     const btScalar A = d[v] * d[v] + d[w] * d[w], B = 2 * (p[v] * d[v] + p[w] * d[w]), C = p[v] * p[v] + p[w] * p[w];
@@ -160,6 +150,8 @@ btScalar segmentToCylinder(const btVector3& p, const btVector3& d, btScalar r, b
     onCylinder[u] = btClamped(onSegment[u], -h, h);
     return (onSegment - onCylinder).length2();
 }
+
+namespace {
 
 class CapsuleSolidAlgorithm : public btActivatingCollisionAlgorithm {
 public:

@@ -84,7 +84,7 @@ bool apartInFrameOf(const btCollisionShape* s, const btTransform& t, const btCol
 
 /// The core of a leaf a trigger pair is tested by: a sphere is its centre and a capsule its
 /// segment (each with its radius as the margin), a box and a cylinder the solid inside their
-/// margins. Other leaves (hulls) have no closed form here.
+/// margins. Other leaves (hulls) have no closed form here, and neither have two solids.
 struct Core {
     enum Kind { kNone, kSegment, kBox, kCylinder } kind = kNone;
     btVector3 p, q;    // the segment's ends in the world (equal for a sphere)
@@ -159,19 +159,17 @@ void closestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3
     on2 = p2 + d2 * t;
 }
 
-/// The point of a box or cylinder core (placed by `t`) nearest to the world point `w`.
-btVector3 closestOnSolid(const Core& c, const btTransform& t, const btVector3& w) {
-    btVector3 l = t.invXform(w);
-    if (c.kind == Core::kBox) {
-        for (int i = 0; i < 3; ++i) l[i] = btClamped(l[i], -c.half[i], c.half[i]);
-        return t(l);
-    }
-    btVector3 radial = l;
-    radial[c.up] = 0;
-    const btScalar r = radial.length();
-    if (r > c.half.x()) radial *= c.half.x() / r;
-    radial[c.up] = btClamped(l[c.up], -c.half.y(), c.half.y());
-    return t(radial);
+/// The points of a segment (world ends p, q) and a box or cylinder core placed by `t` nearest to
+/// each other, in the world.
+void closestToSolid(const btVector3& p, const btVector3& q, const Core& c, const btTransform& t, btVector3& onSegment,
+                    btVector3& onSolid) {
+    const btVector3 lp = t.invXform(p), lq = t.invXform(q);
+    if (c.kind == Core::kBox)
+        segmentToBox(lp, lq - lp, c.half, onSegment, onSolid);
+    else
+        segmentToCylinder(lp, lq - lp, c.half.x(), c.half.y(), c.up, onSegment, onSolid);
+    onSegment = t(onSegment);
+    onSolid = t(onSolid);
 }
 
 /// The closest points of two leaves' cores where a closed form exists: false when there is none
@@ -179,20 +177,18 @@ btVector3 closestOnSolid(const Core& c, const btTransform& t, const btVector3& w
 bool closestCores(const btConvexShape* sa, const btTransform& ta, const btConvexShape* sb, const btTransform& tb,
                   bool& known, btVector3& onA, btVector3& onB) {
     const Core a = coreOf(sa, ta), b = coreOf(sb, tb);
+    const bool solidA = a.kind == Core::kBox || a.kind == Core::kCylinder;
+    const bool solidB = b.kind == Core::kBox || b.kind == Core::kCylinder;
     known = true;
-    if (a.kind == Core::kSegment && b.kind == Core::kSegment) {
+    if (a.kind == Core::kSegment && b.kind == Core::kSegment)
         closestOnSegments(a.p, a.q, b.p, b.q, onA, onB);
-    } else if (a.kind == Core::kSegment && a.p == a.q && (b.kind == Core::kBox || b.kind == Core::kCylinder)) {
-        onA = a.p;
-        onB = closestOnSolid(b, tb, onA);
-    } else if (b.kind == Core::kSegment && b.p == b.q && (a.kind == Core::kBox || a.kind == Core::kCylinder)) {
-        onB = b.p;
-        onA = closestOnSolid(a, ta, onB);
-    } else {
+    else if (a.kind == Core::kSegment && solidB)
+        closestToSolid(a.p, a.q, b, tb, onA, onB);
+    else if (b.kind == Core::kSegment && solidA)
+        closestToSolid(b.p, b.q, a, ta, onB, onA);
+    else
         known = false;
-        return false;
-    }
-    return (onA - onB).length2() > btScalar(1e-12);
+    return known && (onA - onB).length2() > btScalar(1e-12);
 }
 }  // namespace
 
@@ -235,8 +231,8 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
             const btScalar margins = sa->getMargin() + sb->getMargin();
             btVector3 onA, onB;
             btScalar depth;
-            // Spheres, capsules and a sphere against a box or cylinder have closed forms, a
-            // fraction of a GJK; the rest go through it.
+            // Spheres and capsules, with each other or with a box or cylinder, have closed forms,
+            // a fraction of a GJK; the rest go through it.
             bool known = false;
             bool apartCores = closestCores(sa, ta, sb, tb, known, onA, onB);
             btScalar gap = apartCores ? (onA - onB).length() : 0;
