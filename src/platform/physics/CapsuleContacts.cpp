@@ -6,9 +6,9 @@
 // them: the same normal, point and depth, to rounding. Only when the segment reaches into the
 // solid past both margins, which needs a penetration depth, is the general test asked.
 
-#include <utility>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -156,7 +156,7 @@ namespace {
 class CapsuleSolidAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     CapsuleSolidAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                        const btCollisionObjectWrapper* w1, bool swapped, btCollisionAlgorithmCreateFunc* general)
+                          const btCollisionObjectWrapper* w1, bool swapped, btCollisionAlgorithmCreateFunc* general)
         : btActivatingCollisionAlgorithm(ci, w0, w1), m_manifold(ci.m_manifold), m_swapped(swapped), m_general(general) {}
 
     ~CapsuleSolidAlgorithm() override {
