@@ -18,52 +18,68 @@
 
 using namespace physics_detail;
 
-btScalar physics_detail::segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
-                                      btVector3& onBox) {
-    btScalar cuts[8];
-    int n = 0;
-    cuts[n++] = 0;
-    cuts[n++] = 1;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) continue;
-        for (btScalar plane : {-h[i], h[i]}) {
-            btScalar t = (plane - p[i]) / d[i];
-            if (t > 0 && t < 1) cuts[n++] = t;
-        }
+namespace {
+
+/// Cut points of a segment's parameter: 0, 1 and the crossings within.
+struct Cuts {
+    btScalar t[8];
+    int n = 2;
+    Cuts() { t[0] = 0, t[1] = 1; }
+    void add(btScalar x) {
+        if (x > 0 && x < 1) t[n++] = x;
     }
-    for (int i = 1; i < n; ++i)  // at most eight: an insertion sort
-        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+};
+
+/// The parameter of the least value of a function convex along the segment, given the cuts
+/// between which `least(t0, t1)` finds its least point in closed form and `f` its value.
+template <class Least, class F>
+btScalar leastOverPieces(Cuts& c, Least&& least, F&& f) {
+    for (int i = 1; i < c.n; ++i)  // at most eight: an insertion sort
+        for (int j = i; j > 0 && c.t[j] < c.t[j - 1]; --j) std::swap(c.t[j], c.t[j - 1]);
     btScalar best = BT_LARGE_FLOAT, bestT = 0;
-    for (int k = 0; k + 1 < n; ++k) {
-        const btScalar t0 = cuts[k], t1 = cuts[k + 1];
-        if (t1 <= t0) continue;
-        // Within the piece each axis is below, inside or above the box throughout.
-        const btScalar mid = (t0 + t1) / 2;
-        btScalar num = 0, den = 0;
-        btVector3 face(0, 0, 0);
-        bool outside[3];
-        for (int i = 0; i < 3; ++i) {
-            btScalar x = p[i] + d[i] * mid;
-            outside[i] = x < -h[i] || x > h[i];
-            face[i] = x < -h[i] ? -h[i] : h[i];
-            if (outside[i]) {
-                num += d[i] * (face[i] - p[i]);
-                den += d[i] * d[i];
-            }
-        }
-        btScalar t = den > 0 ? btClamped(num / den, t0, t1) : t0;
-        btScalar f = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (!outside[i]) continue;
-            btScalar e = p[i] + d[i] * t - face[i];
-            f += e * e;
-        }
-        if (f < best) {
-            best = f;
+    for (int k = 0; k + 1 < c.n; ++k) {
+        if (c.t[k + 1] <= c.t[k]) continue;
+        const btScalar t = least(c.t[k], c.t[k + 1]), v = f(t);
+        if (v < best) {
+            best = v;
             bestT = t;
         }
     }
-    onSegment = p + d * bestT;
+    return bestT;
+}
+
+}  // namespace
+
+btScalar physics_detail::segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
+                                      btVector3& onBox) {
+    Cuts cuts;
+    for (int i = 0; i < 3; ++i)
+        if (d[i] != 0) {
+            cuts.add((-h[i] - p[i]) / d[i]);
+            cuts.add((h[i] - p[i]) / d[i]);
+        }
+    auto gap2 = [&](btScalar t) {
+        btScalar sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar x = p[i] + d[i] * t, e = x - btClamped(x, -h[i], h[i]);
+            sum += e * e;
+        }
+        return sum;
+    };
+    // Within a piece each axis is below, inside or above the box throughout, and the squared
+    // distance is the sum over the axes outside of a quadratic.
+    auto least = [&](btScalar t0, btScalar t1) {
+        const btScalar mid = (t0 + t1) / 2;
+        btScalar num = 0, den = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar x = p[i] + d[i] * mid;
+            if (x >= -h[i] && x <= h[i]) continue;
+            num += d[i] * ((x < 0 ? -h[i] : h[i]) - p[i]);
+            den += d[i] * d[i];
+        }
+        return den > 0 ? btClamped(num / den, t0, t1) : t0;
+    };
+    onSegment = p + d * leastOverPieces(cuts, least, gap2);
     for (int i = 0; i < 3; ++i) onBox[i] = btClamped(onSegment[i], -h[i], h[i]);
     return (onSegment - onBox).length2();
 }
@@ -79,70 +95,48 @@ btScalar physics_detail::segmentToCylinder(const btVector3& p, const btVector3& 
         btScalar out = btMax(btScalar(0), radial(t) - r), over = btMax(btScalar(0), btFabs(height(t)) - h);
         return out * out + over * over;
     };
-    btScalar cuts[6];
-    int n = 0;
-    cuts[n++] = 0;
-    cuts[n++] = 1;
-    auto cut = [&](btScalar t) {
-        if (t > 0 && t < 1) cuts[n++] = t;
-    };
+    Cuts cuts;
     if (d[u] != 0) {
-        cut((h - p[u]) / d[u]);
-        cut((-h - p[u]) / d[u]);
+        cuts.add((h - p[u]) / d[u]);
+        cuts.add((-h - p[u]) / d[u]);
     }
     if (A > 0) {
         const btScalar disc = B * B - 4 * A * (C - r * r);
         if (disc > 0) {
             const btScalar root = btSqrt(disc);
-            cut((-B - root) / (2 * A));
-            cut((-B + root) / (2 * A));
+            cuts.add((-B - root) / (2 * A));
+            cuts.add((-B + root) / (2 * A));
         }
     }
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
-    btScalar best = BT_LARGE_FLOAT, bestT = 0;
-    for (int k = 0; k + 1 < n; ++k) {
-        const btScalar t0 = cuts[k], t1 = cuts[k + 1];
-        if (t1 <= t0) continue;
+    auto least = [&](btScalar t0, btScalar t1) {
         const btScalar mid = (t0 + t1) / 2;
         const bool outSide = radial(mid) > r, overCap = btFabs(height(mid)) > h;
-        btScalar t = t0;
         if (outSide && !overCap) {
             // Nearest the side: where the segment comes closest to the axis.
-            if (A > 0) t = btClamped(-B / (2 * A), t0, t1);
-        } else if (overCap && !outSide) {
+            return A > 0 ? btClamped(-B / (2 * A), t0, t1) : t0;
+        }
+        if (overCap && !outSide) {
             // Nearest a cap: the end of the piece lower over it.
-            t = btFabs(height(t0)) <= btFabs(height(t1)) ? t0 : t1;
-        } else if (outSide && overCap) {
-            // Nearest a rim: the slope of the squared distance grows along the piece.
-            const btScalar sign = height(mid) > 0 ? 1 : -1;
-            auto slope = [&](btScalar x) {
-                const btScalar rho = radial(x);
-                const btScalar dRho = rho > 0 ? (2 * A * x + B) / (2 * rho) : 0;
-                return (rho - r) * dRho + (sign * height(x) - h) * sign * d[u];
-            };
-            btScalar lo = t0, hi = t1;
-            if (slope(lo) >= 0) {
-                t = lo;
-            } else if (slope(hi) <= 0) {
-                t = hi;
-            } else {
-                for (int i = 0; i < 40 && hi - lo > btScalar(1e-7); ++i) {
-                    const btScalar m = (lo + hi) / 2;
-                    (slope(m) < 0 ? lo : hi) = m;
-                }
-                t = (lo + hi) / 2;
-            }
-        } else {
-            t = mid;  // inside: they meet
+            return btFabs(height(t0)) <= btFabs(height(t1)) ? t0 : t1;
         }
-        const btScalar f = gap2(t);
-        if (f < best) {
-            best = f;
-            bestT = t;
+        if (!outSide) return mid;  // inside: they meet
+        // Nearest a rim: the slope of the squared distance grows along the piece.
+        const btScalar sign = height(mid) > 0 ? 1 : -1;
+        auto slope = [&](btScalar x) {
+            const btScalar rho = radial(x);
+            const btScalar dRho = rho > 0 ? (2 * A * x + B) / (2 * rho) : 0;
+            return (rho - r) * dRho + (sign * height(x) - h) * sign * d[u];
+        };
+        btScalar lo = t0, hi = t1;
+        if (slope(lo) >= 0) return lo;
+        if (slope(hi) <= 0) return hi;
+        for (int i = 0; i < 40 && hi - lo > btScalar(1e-7); ++i) {
+            const btScalar m = (lo + hi) / 2;
+            (slope(m) < 0 ? lo : hi) = m;
         }
-    }
-    onSegment = p + d * bestT;
+        return (lo + hi) / 2;
+    };
+    onSegment = p + d * leastOverPieces(cuts, least, gap2);
     onCylinder = onSegment;
     onCylinder[u] = 0;
     const btScalar rho = onCylinder.length();

@@ -263,6 +263,19 @@ std::vector<SurfaceCase> surfaceCases() {
     };
 }
 
+/// The case's probe on a still body, `gap` clear of the fixed shape's surface.
+void addProbe(PhysicsWorld& w, const SurfaceCase& c, float gap) {
+    BodyDesc bd;
+    bd.position = c.turn * (c.surface + c.outward * (c.probeReach + gap));
+    bd.rotation = c.probeTurn;
+    bd.useGravity = false;
+    ColliderDesc pc;
+    pc.shape = c.probe;
+    pc.body = w.createBody(bd);
+    pc.userId = kBall;
+    w.createCollider(pc);
+}
+
 TEST(PhysicsTrigger, EachPairOfShapesMeetsAtTheSurface) {
     for (const SurfaceCase& c : surfaceCases())
         for (float gap : {0.005f, -0.005f}) {
@@ -274,16 +287,7 @@ TEST(PhysicsTrigger, EachPairOfShapesMeetsAtTheSurface) {
             t.isTrigger = true;
             t.userId = kTrigger;
             w.createCollider(t);
-            BodyDesc bd;
-            bd.position = c.turn * (c.surface + c.outward * (c.probeReach + gap));
-            bd.rotation = c.probeTurn;
-            bd.useGravity = false;
-            BodyId b = w.createBody(bd);
-            ColliderDesc pc;
-            pc.shape = c.probe;
-            pc.body = b;
-            pc.userId = kBall;
-            w.createCollider(pc);
+            addProbe(w, c, gap);
             Recorder rec;
             run(w, 0.1f, &rec);
             EXPECT_EQ(rec.count(EventKind::TriggerEnter, kBall, kTrigger), gap < 0 ? 1 : 0);
@@ -306,16 +310,7 @@ TEST(PhysicsContact, ACapsuleMeetsBoxesAndCylindersAtTheSurfaceWithTheirNormal) 
                 solid.rotation = c.turn;
                 solid.userId = kGround;
                 if (!bodyFirst) w.createCollider(solid);
-                BodyDesc bd;
-                bd.position = c.turn * (c.surface + c.outward * (c.probeReach + gap));
-                bd.rotation = c.probeTurn;
-                bd.useGravity = false;
-                BodyId b = w.createBody(bd);
-                ColliderDesc pc;
-                pc.shape = c.probe;
-                pc.body = b;
-                pc.userId = kBall;
-                w.createCollider(pc);
+                addProbe(w, c, gap);
                 if (bodyFirst) w.createCollider(solid);
                 w.step();
                 Recorder rec;
