@@ -174,9 +174,8 @@ void closestToSolid(const btVector3& p, const btVector3& q, const Core& c, const
 
 /// The closest points of two leaves' cores where a closed form exists: false when there is none
 /// (`known` false), or when the cores overlap.
-bool closestCores(const btConvexShape* sa, const btTransform& ta, const btConvexShape* sb, const btTransform& tb,
-                  bool& known, btVector3& onA, btVector3& onB) {
-    const Core a = coreOf(sa, ta), b = coreOf(sb, tb);
+bool closestCores(const Core& a, const btTransform& ta, const Core& b, const btTransform& tb, bool& known,
+                  btVector3& onA, btVector3& onB) {
     const bool solidA = a.kind == Core::kBox || a.kind == Core::kCylinder;
     const bool solidB = b.kind == Core::kBox || b.kind == Core::kCylinder;
     known = true;
@@ -204,11 +203,10 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
     forEachLeaf(a, [&](int ia, const btConvexShape* sa, const btTransform& ta) {
         uint32_t ca = colliderOf(a, ia);
         if (ca == kNone) return;
-        btVector3 loA, hiA;
-        sa->getAabb(ta, loA, hiA);
+        const Core coreA = coreOf(sa, ta);
         const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
-        loA -= reach;
-        hiA += reach;
+        btVector3 loA, hiA;
+        bool boxA = false;  // loA, hiA made
         forEachLeaf(b, [&](int ib, const btConvexShape* sb, const btTransform& tb) {
             uint32_t cb = colliderOf(b, ib);
             if (cb == kNone || cb == ca) return;
@@ -223,9 +221,19 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
                     if (t.keyA == k0 && t.keyB == k1) triggerHits.push_back(t);
                 return;
             }
-            btVector3 loB, hiB;
-            sb->getAabb(tb, loB, hiB);
-            if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+            const Core coreB = coreOf(sb, tb);
+            // Two spheres or capsules are measured quicker than their boxes are compared.
+            if (coreA.kind != Core::kSegment || coreB.kind != Core::kSegment) {
+                if (!boxA) {
+                    sa->getAabb(ta, loA, hiA);
+                    loA -= reach;
+                    hiA += reach;
+                    boxA = true;
+                }
+                btVector3 loB, hiB;
+                sb->getAabb(tb, loB, hiB);
+                if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+            }
             // Leaves are tested without their margins (a sphere is its centre, a capsule its
             // segment); the margins are taken off the distance after.
             const btScalar margins = sa->getMargin() + sb->getMargin();
@@ -234,7 +242,7 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
             // Spheres and capsules, with each other or with a box or cylinder, have closed forms,
             // a fraction of a GJK; the rest go through it.
             bool known = false;
-            bool apartCores = closestCores(sa, ta, sb, tb, known, onA, onB);
+            bool apartCores = closestCores(coreA, ta, coreB, tb, known, onA, onB);
             btScalar gap = apartCores ? (onA - onB).length() : 0;
             if (!known) {
                 // A tilted plane's world box holds the whole room: each leaf's box in the other's
