@@ -81,6 +81,114 @@ bool apartInFrameOf(const btCollisionShape* s, const btTransform& t, const btCol
     const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
     return !TestAabbAgainstAabb2(lo - reach, hi + reach, loOther, hiOther);
 }
+
+/// The core of a leaf a trigger pair is tested by: a sphere is its centre and a capsule its
+/// segment (each with its radius as the margin), a box and a cylinder the solid inside their
+/// margins. Other leaves (hulls) have no closed form here, and neither have two solids.
+struct Core {
+    enum Kind { kNone, kSegment, kBox, kCylinder } kind = kNone;
+    btVector3 p, q;    // the segment's ends in the world (equal for a sphere)
+    btVector3 half;    // box: half extents; cylinder: radius, half height
+    int up = 1;        // cylinder axis
+};
+
+Core coreOf(const btConvexShape* s, const btTransform& t) {
+    Core c;
+    switch (s->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            c.kind = Core::kSegment;
+            c.p = c.q = t.getOrigin();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* cap = static_cast<const btCapsuleShape*>(s);
+            if (cap->getMargin() != cap->getRadius()) break;  // a capsule with its own margin: not a segment
+            btVector3 axis(0, 0, 0);
+            axis[cap->getUpAxis()] = cap->getHalfHeight();
+            c.kind = Core::kSegment;
+            c.p = t(axis);
+            c.q = t(-axis);
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            c.kind = Core::kBox;
+            c.half = static_cast<const btBoxShape*>(s)->getHalfExtentsWithoutMargin();
+            break;
+        case CYLINDER_SHAPE_PROXYTYPE: {
+            const auto* cyl = static_cast<const btCylinderShape*>(s);
+            const btVector3& h = cyl->getHalfExtentsWithoutMargin();
+            c.up = cyl->getUpAxis();
+            const int across = (c.up + 1) % 3, other = (c.up + 2) % 3;
+            if (h[across] != h[other]) break;  // an oval cylinder
+            c.kind = Core::kCylinder;
+            c.half = btVector3(h[across], h[c.up], 0);
+            break;
+        }
+        default: break;
+    }
+    return c;
+}
+
+/// Closest points of two segments (Ericson's clamped form; a segment may be a point).
+void closestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                       btVector3& on1, btVector3& on2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    const btScalar tiny = btScalar(1e-12);
+    btScalar s = 0, t = 0;
+    if (a <= tiny && e <= tiny) {
+    } else if (a <= tiny) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= tiny) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > tiny ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    on1 = p1 + d1 * s;
+    on2 = p2 + d2 * t;
+}
+
+/// The points of a segment (world ends p, q) and a box or cylinder core placed by `t` nearest to
+/// each other, in the world.
+void closestToSolid(const btVector3& p, const btVector3& q, const Core& c, const btTransform& t, btVector3& onSegment,
+                    btVector3& onSolid) {
+    const btVector3 lp = t.invXform(p), lq = t.invXform(q);
+    if (c.kind == Core::kBox)
+        segmentToBox(lp, lq - lp, c.half, onSegment, onSolid);
+    else
+        segmentToCylinder(lp, lq - lp, c.half.x(), c.half.y(), c.up, onSegment, onSolid);
+    onSegment = t(onSegment);
+    onSolid = t(onSolid);
+}
+
+/// The closest points of two leaves' cores where a closed form exists: false when there is none
+/// (`known` false), or when the cores overlap.
+bool closestCores(const Core& a, const btTransform& ta, const Core& b, const btTransform& tb, bool& known,
+                  btVector3& onA, btVector3& onB) {
+    const bool solidA = a.kind == Core::kBox || a.kind == Core::kCylinder;
+    const bool solidB = b.kind == Core::kBox || b.kind == Core::kCylinder;
+    known = true;
+    if (a.kind == Core::kSegment && b.kind == Core::kSegment)
+        closestOnSegments(a.p, a.q, b.p, b.q, onA, onB);
+    else if (a.kind == Core::kSegment && solidB)
+        closestToSolid(a.p, a.q, b, tb, onA, onB);
+    else if (b.kind == Core::kSegment && solidA)
+        closestToSolid(b.p, b.q, a, ta, onB, onA);
+    else
+        known = false;
+    return known && (onA - onB).length2() > btScalar(1e-12);
+}
 }  // namespace
 
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, bool asleep) {
@@ -95,11 +203,10 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
     forEachLeaf(a, [&](int ia, const btConvexShape* sa, const btTransform& ta) {
         uint32_t ca = colliderOf(a, ia);
         if (ca == kNone) return;
-        btVector3 loA, hiA;
-        sa->getAabb(ta, loA, hiA);
+        const Core coreA = coreOf(sa, ta);
         const btVector3 reach(kStayDistance, kStayDistance, kStayDistance);
-        loA -= reach;
-        hiA += reach;
+        btVector3 loA, hiA;
+        bool boxA = false;  // loA, hiA made
         forEachLeaf(b, [&](int ib, const btConvexShape* sb, const btTransform& tb) {
             uint32_t cb = colliderOf(b, ib);
             if (cb == kNone || cb == ca) return;
@@ -114,23 +221,42 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
                     if (t.keyA == k0 && t.keyB == k1) triggerHits.push_back(t);
                 return;
             }
-            btVector3 loB, hiB;
-            sb->getAabb(tb, loB, hiB);
-            if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
-            // A tilted plane's world box holds the whole room: each leaf's box in the other's own
-            // frame keeps the GJK for the leaves really near.
-            if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
+            const Core coreB = coreOf(sb, tb);
+            // Two spheres or capsules are measured quicker than their boxes are compared.
+            if (coreA.kind != Core::kSegment || coreB.kind != Core::kSegment) {
+                if (!boxA) {
+                    sa->getAabb(ta, loA, hiA);
+                    loA -= reach;
+                    hiA += reach;
+                    boxA = true;
+                }
+                btVector3 loB, hiB;
+                sb->getAabb(tb, loB, hiB);
+                if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+            }
             // Leaves are tested without their margins (a sphere is its centre, a capsule its
             // segment); the margins are taken off the distance after.
-            btGjkEpaSolver2::sResults r;
             const btScalar margins = sa->getMargin() + sb->getMargin();
             btVector3 onA, onB;
             btScalar depth;
-            if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r)) {
-                depth = r.distance - margins;
-                if (depth >= kStayDistance) return;
+            // Spheres and capsules, with each other or with a box or cylinder, have closed forms,
+            // a fraction of a GJK; the rest go through it.
+            bool known = false;
+            bool apartCores = closestCores(coreA, ta, coreB, tb, known, onA, onB);
+            btScalar gap = apartCores ? (onA - onB).length() : 0;
+            if (!known) {
+                // A tilted plane's world box holds the whole room: each leaf's box in the other's
+                // own frame keeps the GJK for the leaves really near.
+                if (apartInFrameOf(sa, ta, sb, tb) || apartInFrameOf(sb, tb, sa, ta)) return;
+                btGjkEpaSolver2::sResults r;
+                apartCores = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r);
+                gap = r.distance;
                 onA = r.witnesses[0];
                 onB = r.witnesses[1];
+            }
+            if (apartCores) {
+                depth = gap - margins;
+                if (depth >= kStayDistance) return;
             } else {
                 // The cores overlap: at least the margins deep, and how much deeper no trigger asks.
                 depth = -margins;

@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Colliders.h"
@@ -178,7 +178,7 @@ void PhysicsSystem::syncBody(BodyEntry& e, bool teleport) {
     if (rb.kinematic != made.kinematic) m_physics.setKinematic(e.id, made.kinematic = rb.kinematic);
 }
 
-void PhysicsSystem::syncCollider(uint32_t slot) {
+void PhysicsSystem::syncCollider(uint32_t slot, uint64_t hierarchy) {
     ColliderEntry& e = m_colliders[slot];
     MRT_ASSERT(e.collider, "syncCollider needs a registered collider, not a retired one");
     Collider& c = *e.collider;
@@ -187,7 +187,6 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
     // The nearest registered rigid body on the object or above it owns the collider; looked up
     // again only when bodies came or went or an object was given a new parent.
     uint32_t owner = e.owner;
-    const uint64_t hierarchy = c.world().hierarchyVersion();
     if (e.ownerStamp != m_bodyStamp || e.ownerHierarchy != hierarchy) {
         owner = kNone;
         for (Object* p = &o; p && owner == kNone; p = p->parent())
@@ -211,10 +210,12 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         e.scale = o.lossyScale();
         e.scaleVersion = o.transformVersion();
     }
-    Fnv1a keyed{c.shapeKey()};
-    keyed.add(e.scale).add(c.isTrigger).add(owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation));
-    uint64_t key = keyed.h;
-    const bool rebuild = !m_physics.valid(e.id) || key != e.key;
+    // What the Bullet collider is made from; compared part by part, as this runs for every
+    // collider every step.
+    const uint64_t shapeKey = c.shapeKey();
+    const uint64_t madeFor = owner == kNone ? 0 : (uint64_t(owner) << 32 | body->id.generation);
+    const bool rebuild = !m_physics.valid(e.id) || shapeKey != e.key || c.isTrigger != e.trigger ||
+                         madeFor != e.madeFor || std::memcmp(&e.scale, &e.madeScale, sizeof(Vec3)) != 0;
 
     // Most colliders stand still from one step to the next: nothing to place.
     if (!rebuild && o.transformVersion() == e.version) {
@@ -240,7 +241,10 @@ void PhysicsSystem::syncCollider(uint32_t slot) {
         d.userId = userOf(slot, m_colliders.generation(slot));
         d.name = o.path() + "#" + (c.type() ? c.type()->name : std::string("Collider"));
         e.id = m_physics.createCollider(d);
-        e.key = key;
+        e.key = shapeKey;
+        e.trigger = c.isTrigger;
+        e.madeFor = madeFor;
+        e.madeScale = e.scale;
         e.local = pose;
         e.version = o.transformVersion();
         e.friction = c.friction;
@@ -266,8 +270,10 @@ void PhysicsSystem::syncMaterial(ColliderEntry& e, const Collider& c, const Obje
 void PhysicsSystem::sync() {
     for (BodyEntry& e : m_bodies)
         if (e.rb) syncBody(e, false);
+    if (m_colliders.size() == 0) return;
+    const uint64_t hierarchy = m_world->hierarchyVersion();
     for (uint32_t i = 0; i < m_colliders.size(); ++i)
-        if (m_colliders[i].collider) syncCollider(i);
+        if (m_colliders[i].collider) syncCollider(i, hierarchy);
 }
 
 void PhysicsSystem::writeBack() {

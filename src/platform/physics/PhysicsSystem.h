@@ -70,7 +70,12 @@ private:
         uint32_t owner = 0xffffffffu;  // body entry, or none for a static collider
         uint64_t ownerStamp = 0;       // m_bodyStamp when `owner` was looked up
         uint64_t ownerHierarchy = 0;   // World::hierarchyVersion() then
-        uint64_t version = 0, key = 0;
+        uint64_t version = 0;
+        // What the Bullet collider was made from: the component's shape key, trigger flag, owning
+        // body entry and generation, and scale.
+        uint64_t key = 0, madeFor = 0;
+        bool trigger = false;
+        Vec3 madeScale{1, 1, 1};
         Vec3 scale{1, 1, 1};       // the object's lossy scale at transform version `scaleVersion`
         uint64_t scaleVersion = 0;
         Pose local;
@@ -80,7 +85,8 @@ private:
 
     void sync();
     void syncBody(BodyEntry& e, bool teleport);
-    void syncCollider(uint32_t slot);
+    /// `hierarchy`: the world's hierarchy version now.
+    void syncCollider(uint32_t slot, uint64_t hierarchy);
     void syncMaterial(ColliderEntry& e, const Collider& c, const Object& o);
     void writeBack();
     void deliver(const std::vector<PhysicsEvent>& events);

@@ -13,6 +13,12 @@
 
 using namespace physics_detail;
 
+namespace {
+// How much larger than its shape a static collider moved by hand is registered, m: a few steps of a
+// wall moving at a metre a second.
+constexpr btScalar kStaticProxySlack = 0.15f;
+}  // namespace
+
 // --- Checks of the caller's values ---------------------------------------------------------------
 
 bool physics_detail::isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -64,6 +70,7 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d) {
     config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(nearCallback);
+    useCapsuleContacts(*dispatcher, *config, ownAlgorithms);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -248,6 +255,21 @@ void PhysicsWorld::Impl::wakeBodiesAround(const btVector3& min, const btVector3&
         b.rb->getAabb(lo, hi);
         if (TestAabbAgainstAabb2(lo, hi, min, max)) b.rb->activate(true);
     }
+}
+
+void PhysicsWorld::Impl::moveStaticProxy(btCollisionObject* o, const btVector3& min, const btVector3& max) {
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) return;
+    // As Bullet registers a box: widened by the distance at which contact points are kept.
+    const btVector3 keep(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const btVector3 lo = min - keep, hi = max + keep;
+    // A wall sliding a few centimetres a step would otherwise leave the static tree, be tested
+    // against both trees and go back every step. A box registered a little larger holds it for a
+    // while; pairs it finds early only reach the narrow phase, which tests the true shape.
+    auto within = [](const btVector3& a, const btVector3& b) { return a.x() <= b.x() && a.y() <= b.y() && a.z() <= b.z(); };
+    if (within(proxy->m_aabbMin, lo) && within(hi, proxy->m_aabbMax)) return;
+    const btVector3 slack(kStaticProxySlack, kStaticProxySlack, kStaticProxySlack);
+    broadphase->setAabb(proxy, lo - slack, hi + slack, dispatcher.get());
 }
 
 void PhysicsWorld::Impl::destroyColliderSlot(uint32_t slot, bool rebuildOwner) {

@@ -126,10 +126,10 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 position, Quat rotation) 
     o->setWorldTransform(placed);
     o->setInterpolationWorldTransform(placed);
     if (!c->inWorld) return;
-    m->world->updateSingleAabb(o);
+    o->getCollisionShape()->getAabb(placed, newMin, newMax);
+    m->moveStaticProxy(o, newMin, newMax);
     // Bodies asleep on a moved collider would hang in the air, and a trigger moved onto a sleeping
     // body would not see it: two sleeping things are never tested.
-    o->getCollisionShape()->getAabb(placed, newMin, newMax);
     oldMin.setMin(newMin);
     oldMax.setMax(newMax);
     m->wakeBodiesAround(oldMin, oldMax);

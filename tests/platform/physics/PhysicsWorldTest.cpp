@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -222,6 +223,125 @@ TEST(PhysicsTrigger, ARingMeetsLargeTiltedAndOffsetTriggersByItsTrueShape) {
         EXPECT_EQ(rec.count(EventKind::TriggerEnter, kBall, kTrigger), c.enters);
         EXPECT_EQ(rec.count(EventKind::TriggerExit, kBall, kTrigger), c.exits);
     }
+}
+
+// Where two leaves' surfaces meet, per pair of shapes a trigger pair is tested by: a still probe
+// 5 mm clear of the trigger's surface stays out, one 5 mm into it enters. The surfaces are those
+// the shapes collide with (a cylinder's rim is rounded by its 4 cm margin).
+struct SurfaceCase {
+    const char* name;
+    ShapeDesc fixed;   // at the origin, turned by `turn`
+    Quat turn;
+    ShapeDesc probe;   // on a still body
+    Quat probeTurn;
+    Vec3 surface;      // a point of the fixed shape's surface, in its own frame
+    Vec3 outward;      // the unit normal there, in its own frame
+    float probeReach;  // from the probe's centre to its surface along -outward
+};
+
+std::vector<SurfaceCase> surfaceCases() {
+    const Quat tilt = Quat::euler({20, 30, 10});
+    const float m = 0.04f, s = std::sqrt(0.5f);
+    return {
+        {"sphere by sphere", ShapeDesc::sphere(0.5f), tilt, ShapeDesc::sphere(0.2f), {}, {0.5f, 0, 0}, {1, 0, 0}, 0.2f},
+        {"capsule tip by sphere", ShapeDesc::capsule(0.2f, 1, Axis::Z), tilt, ShapeDesc::sphere(0.1f), {}, {0, 0, 0.5f}, {0, 0, 1}, 0.1f},
+        {"capsule by crossing capsule", ShapeDesc::capsule(0.2f, 1, Axis::Y), tilt, ShapeDesc::capsule(0.1f, 0.8f, Axis::Z), tilt,
+         {0.2f, 0.1f, 0}, {1, 0, 0}, 0.1f},
+        {"box face by lying capsule", ShapeDesc::box({0.5f, 0.4f, 0.45f}), tilt, ShapeDesc::capsule(0.1f, 0.6f, Axis::X), tilt,
+         {0.1f, 0.4f, 0}, {0, 1, 0}, 0.1f},
+        {"box corner by sphere", ShapeDesc::box({0.5f, 0.4f, 0.45f}), tilt, ShapeDesc::sphere(0.1f), {},
+         Vec3{0.5f - m, 0.4f - m, 0.45f - m} + Vec3{1, 1, 1}.normalized() * m, Vec3{1, 1, 1}.normalized(), 0.1f},
+        {"box edge by capsule across it", ShapeDesc::box({0.5f, 0.4f, 0.45f}), tilt, ShapeDesc::capsule(0.1f, 0.6f, Axis::Z), tilt,
+         Vec3{0.5f - m, 0.4f - m, 0} + Vec3{s, s, 0} * m, {s, s, 0}, 0.1f},
+        {"cylinder side by upright capsule", ShapeDesc::cylinder(0.4f, 1, Axis::X), tilt, ShapeDesc::capsule(0.1f, 0.5f, Axis::X), tilt,
+         {0.1f, 0.4f, 0}, {0, 1, 0}, 0.1f},
+        {"cylinder cap by sphere", ShapeDesc::cylinder(0.4f, 1, Axis::Y), tilt, ShapeDesc::sphere(0.1f), {}, {0.1f, 0.5f, 0.1f}, {0, 1, 0}, 0.1f},
+        {"cylinder rim by sphere", ShapeDesc::cylinder(0.4f, 1, Axis::Z), tilt, ShapeDesc::sphere(0.1f), {},
+         Vec3{0.4f - m, 0, 0.5f - m} + Vec3{s, 0, s} * m, {s, 0, s}, 0.1f},
+        {"cylinder rim by capsule across it", ShapeDesc::cylinder(0.4f, 1, Axis::Y), tilt, ShapeDesc::capsule(0.1f, 0.6f, Axis::Z), tilt,
+         Vec3{0.4f - m, 0.5f - m, 0} + Vec3{s, s, 0} * m, {s, s, 0}, 0.1f},
+    };
+}
+
+/// The case's probe on a still body, `gap` clear of the fixed shape's surface.
+void addProbe(PhysicsWorld& w, const SurfaceCase& c, float gap) {
+    BodyDesc bd;
+    bd.position = c.turn * (c.surface + c.outward * (c.probeReach + gap));
+    bd.rotation = c.probeTurn;
+    bd.useGravity = false;
+    ColliderDesc pc;
+    pc.shape = c.probe;
+    pc.body = w.createBody(bd);
+    pc.userId = kBall;
+    w.createCollider(pc);
+}
+
+TEST(PhysicsTrigger, EachPairOfShapesMeetsAtTheSurface) {
+    for (const SurfaceCase& c : surfaceCases())
+        for (float gap : {0.005f, -0.005f}) {
+            SCOPED_TRACE(std::string(c.name) + (gap > 0 ? ", 5 mm clear" : ", 5 mm in"));
+            PhysicsWorld w;
+            ColliderDesc t;
+            t.shape = c.fixed;
+            t.rotation = c.turn;
+            t.isTrigger = true;
+            t.userId = kTrigger;
+            w.createCollider(t);
+            addProbe(w, c, gap);
+            Recorder rec;
+            run(w, 0.1f, &rec);
+            EXPECT_EQ(rec.count(EventKind::TriggerEnter, kBall, kTrigger), gap < 0 ? 1 : 0);
+        }
+}
+
+TEST(PhysicsContact, ACapsuleMeetsBoxesAndCylindersAtTheSurfaceWithTheirNormal) {
+    // The ring's capsules against the solids of the room, the capsule as the first and as the
+    // second of the pair; then one sunk deep into a box, past both margins.
+    for (const SurfaceCase& c : surfaceCases()) {
+        if (c.probe.kind != ShapeKind::Capsule || (c.fixed.kind != ShapeKind::Box && c.fixed.kind != ShapeKind::Cylinder))
+            continue;
+        for (bool bodyFirst : {true, false})
+            for (float gap : {0.005f, -0.005f}) {
+                SCOPED_TRACE(std::string(c.name) + (bodyFirst ? ", body made first" : ", solid made first") +
+                             (gap > 0 ? ", 5 mm clear" : ", 5 mm in"));
+                PhysicsWorld w;
+                ColliderDesc solid;
+                solid.shape = c.fixed;
+                solid.rotation = c.turn;
+                solid.userId = kGround;
+                if (!bodyFirst) w.createCollider(solid);
+                addProbe(w, c, gap);
+                if (bodyFirst) w.createCollider(solid);
+                w.step();
+                Recorder rec;
+                rec.take(w);
+                ASSERT_EQ(rec.count(EventKind::ContactBegin, kBall, kGround), gap < 0 ? 1 : 0);
+                if (gap > 0) continue;
+                const PhysicsEvent& e = rec.all.front();
+                Vec3 towardsProbe = c.turn * c.outward;
+                EXPECT_GT(dot(e.normal, e.userA == kBall ? towardsProbe : -towardsProbe), 0.999f);
+                Vec3 touch = c.turn * c.surface;
+                EXPECT_LT((e.point - touch).length(), 0.35f);  // along the capsule, on the surface
+                EXPECT_NEAR(dot(e.point - touch, towardsProbe), 0, 0.005f);
+            }
+    }
+    PhysicsWorld w;
+    ColliderDesc box;
+    box.shape = ShapeDesc::box({0.5f, 0.4f, 0.45f});
+    box.userId = kGround;
+    w.createCollider(box);
+    BodyDesc bd;
+    bd.useGravity = false;
+    BodyId b = w.createBody(bd);
+    ColliderDesc pc;
+    pc.shape = ShapeDesc::capsule(0.1f, 0.4f, Axis::X);
+    pc.body = b;
+    pc.userId = kBall;
+    w.createCollider(pc);
+    w.step();
+    Recorder rec;
+    rec.take(w);
+    EXPECT_EQ(rec.count(EventKind::ContactBegin, kBall, kGround), 1);
 }
 
 TEST(PhysicsTrigger, SensorOnAKinematicBodyMeetsStaticTriggersOnly) {
@@ -537,6 +657,29 @@ TEST(PhysicsSleep, RestsWithinTwoSecondsAndWakesOnAForce) {
     EXPECT_FALSE(w.isSleeping(box));
     w.step();
     EXPECT_GT(w.velocity(box).z, 1);
+}
+
+TEST(PhysicsSleep, AWallMovedByHandACentimetreAStepWakesAndPushesWhatItReaches) {
+    // The moving walls of the play scene: static colliders placed anew every step, by less than
+    // their broad-phase box is widened, towards a ball asleep on the ground.
+    PhysicsWorld w;
+    addGround(w);
+    BodyId ball = addBall(w, {0, 0.25f, 0}, 0.25f, kBall);
+    run(w, 2);
+    ASSERT_TRUE(w.isSleeping(ball));
+    ColliderDesc wall;
+    wall.shape = ShapeDesc::box({0.1f, 0.5f, 0.5f});
+    wall.position = {-0.9f, 0.5f, 0};
+    wall.userId = kTrigger;
+    ColliderId id = w.createCollider(wall);
+    Recorder rec;
+    for (int i = 1; i <= 80; ++i) {
+        w.setColliderPose(id, {-0.9f + 0.01f * float(i), 0.5f, 0}, {});
+        w.step();
+        rec.take(w);
+    }
+    EXPECT_EQ(rec.count(EventKind::ContactBegin, kBall, kTrigger), 1);
+    EXPECT_GT(w.pose(ball).position.x, 0.1f);
 }
 
 TEST(PhysicsWorldInput, BadValuesAreLoggedAndRepaired) {

@@ -119,6 +119,24 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 /// Bullet's own narrow phase.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+/// Closest points of the segment p + t·d (t in 0..1) and the box of half extents h around the
+/// origin, all in the box's frame: the squared distance, 0 when they meet. The squared distance
+/// along the segment is convex and quadratic between the points where the segment crosses a
+/// face plane, so its least value is on one of those pieces.
+btScalar segmentToBox(const btVector3& p, const btVector3& d, const btVector3& h, btVector3& onSegment,
+                      btVector3& onBox);
+/// As segmentToBox for the solid cylinder of radius r and half height h along axis `up`. The
+/// distance is convex along the segment; the points where the segment crosses the side or a cap
+/// plane cut it into pieces in which the nearest part of the cylinder is its side, a cap, or a
+/// rim, and each piece's least value is found in closed form (side, cap) or by halving (rim).
+btScalar segmentToCylinder(const btVector3& p, const btVector3& d, btScalar r, btScalar h, int up,
+                           btVector3& onSegment, btVector3& onCylinder);
+
+/// Has the dispatcher meet capsules with boxes and cylinders in closed form (CapsuleContacts.cpp);
+/// `keep` holds what it registers for as long as the dispatcher lives.
+void useCapsuleContacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                        std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>>& keep);
+
 /// Builds the Bullet shapes and mass parts of a description; logs and repairs bad dimensions.
 ShapeSet buildShapes(const ShapeDesc& desc, const std::string& who);
 /// The name given, or "collider USERID", as log lines name it.
@@ -130,6 +148,7 @@ struct PhysicsWorld::Impl {
     WorldDesc desc;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> ownAlgorithms;  // registered with the dispatcher
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -161,6 +180,9 @@ struct PhysicsWorld::Impl {
     void removeColliderObject(uint32_t slot);
     void placeAttachedTriggers(const physics_detail::BodyRec& b);
     void wakeBodiesAround(const btVector3& min, const btVector3& max);
+    /// Gives a static object moved by hand its new bounds in the broad phase; `min`/`max` are its
+    /// shape's box where it now stands.
+    void moveStaticProxy(btCollisionObject* o, const btVector3& min, const btVector3& max);
     void destroyColliderSlot(uint32_t slot, bool rebuildOwner);
 
     /// How many substeps the step of `dt` takes (see WorldDesc::substepTravel).
