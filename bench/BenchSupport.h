@@ -31,17 +31,37 @@ inline double peakRssMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-/// The high-water mark of this process's own memory. (A spawned child's ru_maxrss starts from its
-/// parent's, so children report this instead.)
-inline double ownPeakRssMiB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return peakRssMiB();
+/// The memory high-water mark (VmHWM) a /proc/PID/status file reports; 0 where it says none.
+inline double vmHwmMiB(const std::string& statusFile) {
+    FILE* f = std::fopen(statusFile.c_str(), "r");
+    if (!f) return 0;
     char line[256];
     double kb = 0;
     while (std::fgets(line, sizeof line, f))
         if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
     std::fclose(f);
-    return kb > 0 ? kb / 1024.0 : peakRssMiB();
+    return kb / 1024.0;
+}
+
+/// The high-water mark of this process's own memory. (A spawned child's ru_maxrss starts from its
+/// parent's, so children report this instead.)
+inline double ownPeakRssMiB() {
+    double own = vmHwmMiB("/proc/self/status");
+    return own > 0 ? own : peakRssMiB();
+}
+
+/// The n-th of a spread of aims (x across, z along the room) over the lanes and distances a
+/// person throws at.
+inline void aimOf(int n, float& x, float& z) {
+    x = 0.3f * float(n % 5) - 0.6f;
+    z = 6.0f + float(n % 7);
+}
+
+/// The game binary the benchmarks run: $MRT_GAME_BINARY, else the one built beside bench/.
+inline std::filesystem::path gameBinary() {
+    if (const char* env = std::getenv("MRT_GAME_BINARY"); env && *env) return env;
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "movira-ring-toss";
 }
 
 /// Starts a fresh copy of this program with `argv` (argv[0] included, null-terminated) and its

@@ -331,13 +331,6 @@ BENCHMARK(BM_FollowCameraFlight)->Args({75, 0})->Args({75, 1})->Args({75, 4})->A
 
 // --- The game binary -----------------------------------------------------------------------------
 
-fs::path gameBinary() {
-    if (const char* env = std::getenv("MRT_GAME_BINARY"); env && *env) return env;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return self.parent_path().parent_path() / "movira-ring-toss";
-}
-
 /// A screenshot the child writes into a named pipe: the moment its data arrives is the moment the
 /// child has drawn, read back and encoded the frame.
 struct Pipe {
@@ -360,12 +353,7 @@ struct Pipe {
 
 /// The child's own peak resident memory so far (VmHWM), in MiB; 0 once it is gone. Its rusage peak would
 /// not do: a spawned child's count starts from the memory of this process, which holds games of its own.
-double childPeakMiB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
+double childPeakMiB(pid_t pid) { return vmHwmMiB("/proc/" + std::to_string(pid) + "/status"); }
 
 long childCpuTicks(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -557,7 +545,6 @@ void emptyCaches() {
 /// unmeasured start that fills it.
 void startToFirstPicture(benchmark::State& state, const char* scene, bool cold) {
     fs::path dir = tempDir(cold ? "cold" : "warm");
-    if (cold) emptyCaches();
     const std::string script = std::string("load ") + scene + "\nscreenshot PIPE.bmp\n";
     if (!cold) {
         std::vector<Pipe> pipes;

@@ -226,7 +226,8 @@ struct Thrower {
             frames = 0;
             break;
         case 1: {
-            float x = 0.3f * float(throws % 5) - 0.6f, z = 6.0f + float(throws % 7);
+            float x = 0, z = 0;
+            aimOf(throws, x, z);
             in.move(screenOf(w, {x, -1, z}));
             if (++frames >= 12) {
                 in.release(in.pointerPosition);

@@ -105,9 +105,9 @@ struct Thrower {
     }
 
     /// Frames until the thrown ring is back on its pad; a ring that never comes back (the scene
-    /// can hold it in) starts the play scene over. The frames of the throw it took.
+    /// can hold it in) starts the play scene over.
     template <class F>
-    int land(F&& frame) {
+    void land(F&& frame) {
         World& w = app.world();
         int f = 0;
         while (!ringWaiting() && f++ < 1200) frame();
@@ -116,15 +116,8 @@ struct Thrower {
             w.loadSceneNow("SwipeTest");
             for (int i = 0; i < 10; ++i) app.frame();
         }
-        return f;
     }
 };
-
-/// The n-th of a spread of aims over the lanes and distances a person throws at.
-void aimOf(int n, float& x, float& z) {
-    x = 0.3f * float(n % 5) - 0.6f;
-    z = 6.0f + float(n % 7);
-}
 
 /// Mean and 99th percentile of the samples, in microseconds, as counters.
 void report(benchmark::State& state, std::vector<double>& us) {
@@ -238,26 +231,31 @@ BENCHMARK(BM_HeadlessFrameWaiting);
 // ring waiting on its pad.
 constexpr double kLeastFramesPerThrow = 60;
 
-/// One whole throw per iteration, over the spread of aims, each frame run by `frame` (which counts
-/// `frames`); false (the benchmark skipped with the reason) when a throw could not be made or
-/// the throws never flew.
+/// One whole throw per iteration, over the spread of aims, each frame run by `frame`: the frames
+/// a throw took on average, or 0 (the benchmark skipped with the reason) when a throw could not be
+/// made or the throws never flew.
 template <class F>
-bool throwEachIteration(benchmark::State& state, Thrower& thrower, F&& frame, const long long& frames, double& perThrow) {
+double throwEachIteration(benchmark::State& state, Thrower& thrower, F&& frame) {
     std::string why;
+    long long frames = 0;
+    auto counted = [&] {
+        frame();
+        ++frames;
+    };
     int n = 0;
     for (auto _ : state) {
         float x = 0, z = 0;
         aimOf(n++, x, z);
-        if (!thrower.launch(x, z, frame, why)) {
+        if (!thrower.launch(x, z, counted, why)) {
             state.SkipWithError(why.c_str());
-            return false;
+            return 0;
         }
-        thrower.land(frame);
+        thrower.land(counted);
     }
-    perThrow = double(frames) / double(std::max<int64_t>(1, state.iterations()));
-    if (perThrow >= kLeastFramesPerThrow) return true;
+    const double perThrow = double(frames) / double(std::max<int64_t>(1, state.iterations()));
+    if (perThrow >= kLeastFramesPerThrow) return perThrow;
     state.SkipWithError("the throws did not fly");
-    return false;
+    return 0;
 }
 
 void BM_HeadlessFrameWholeThrows(benchmark::State& state) {
@@ -266,8 +264,8 @@ void BM_HeadlessFrameWholeThrows(benchmark::State& state) {
     if (!app) return state.SkipWithError("the play scene did not load");
     TimedFrames timed{*app};
     Thrower thrower{*app};
-    double perThrow = 0;
-    if (!throwEachIteration(state, thrower, timed, timed.frames, perThrow)) return;
+    const double perThrow = throwEachIteration(state, thrower, timed);
+    if (perThrow == 0) return;
     timed.report(state);
     state.counters["frames_per_throw"] = perThrow;
     state.counters["stuck"] = thrower.stuck;
@@ -277,14 +275,9 @@ BENCHMARK(BM_HeadlessFrameWholeThrows)->DenseRange(1, 4)->Unit(benchmark::kMilli
 void BM_ScriptedThrowsPerSecond(benchmark::State& state) {
     auto app = startPlay(int(state.range(0)));
     if (!app) return state.SkipWithError("the play scene did not load");
-    long long frames = 0;
-    auto frame = [&] {
-        app->frame();
-        ++frames;
-    };
     Thrower thrower{*app};
-    double perThrow = 0;
-    if (!throwEachIteration(state, thrower, frame, frames, perThrow)) return;
+    const double perThrow = throwEachIteration(state, thrower, [&] { app->frame(); });
+    if (perThrow == 0) return;
     state.counters["throws_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames_per_throw"] = perThrow;
 }
@@ -303,12 +296,6 @@ std::string throwScript(int throws) {
         s += "press @AimMarker\ndrag " + at + "\nstep 12\nrelease " + at + "\nwait 5\n";
     }
     return s;
-}
-
-std::filesystem::path gameBinary() {
-    if (const char* env = std::getenv("MRT_GAME_BINARY"); env && *env) return env;
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "movira-ring-toss";
 }
 
 /// In a fresh copy of this program (a small process, unlike the benchmark holding games): forks
