@@ -34,11 +34,13 @@ void mark(std::string_view line) {
 }
 
 void findBenchScenesFirst(App& app) {
-    app.world().setSceneBuilder([](World& w, std::string_view name, std::vector<Object*>& roots) {
+    // The scenes of bench/ first; any other name goes to the game's own builder.
+    World& world = app.world();
+    world.setSceneBuilder([gameScenes = world.sceneBuilder()](World& w, std::string_view name, std::vector<Object*>& roots) {
         std::string file = std::string(name) + ".json";
         std::filesystem::path path = std::filesystem::path(MRT_BENCH_DIR) / "scenes" / file;
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) path = Assets::dir() / "scenes" / file;
+        if (!std::filesystem::exists(path, ec)) return gameScenes(w, name, roots);
         std::string text, err;
         if (!Assets::readText(path, text, err)) {
             Log::line("scene: " + path.string() + ": " + err);
