@@ -22,17 +22,25 @@ ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 300
 # pass (a finding fails the run and is kept in tests/fuzz/regressions/ for the replay test). Elsewhere
 # GCC builds it and the fuzzing is skipped, saying so.
 fuzz_cxx=$(bash tools/proof compiler)
+sanitizer_opts=()
 if [ -n "$fuzz_cxx" ]; then
-  CC=${fuzz_cxx/clang++/clang} CXX=$fuzz_cxx cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON \
-    -DMRT_SANITIZE=ON -DMRT_FUZZ=ON -DMRT_BENCH=OFF >/dev/null
+  export CC=${fuzz_cxx/clang++/clang} CXX=$fuzz_cxx
+  sanitizer_opts=(-DMRT_FUZZ=ON)
 else
   echo "fuzz: skipped, no clang 16 or newer with libFuzzer here (apt-get install clang-16 libclang-rt-16-dev)"
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF >/dev/null
 fi
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMRT_WERROR=ON -DMRT_SANITIZE=ON -DMRT_BENCH=OFF "${sanitizer_opts[@]}" >/dev/null
 cmake --build build-asan -j"$jobs"
+kept_before=$(find tests/fuzz/regressions -type f | sort)
 # The leak checker's own tracer thread crashes while it stops Mesa's rasteriser threads at exit (after the
 # tests have passed; on two cores every time for the particle drawing tests), so the sanitizer pass
 # rasterises on the drawing thread itself. A test that still fails runs once more: a real error or leak
 # fails both times.
 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
+# A fuzz run that found a fault and passed on its second try still kept the input: that fails the run.
+if [ "$(find tests/fuzz/regressions -type f | sort)" != "$kept_before" ]; then
+  echo "fuzz: new findings kept in tests/fuzz/regressions/:"
+  comm -13 <(echo "$kept_before") <(find tests/fuzz/regressions -type f | sort)
+  exit 1
+fi
